@@ -1,0 +1,118 @@
+// TSATPB: the SAT engine. Holds one satisfiability instance over Boolean
+// variables 1..n with plain, cardinality and pseudo-Boolean clauses, and
+// decides it by propagation and search.
+//
+// Clause encodings (a clause is a TVector<int32_t>, told apart by element 0):
+//   [k, l1..lj]                      k >= 1: at least k of the literals are true
+//   [-1, K, l1..lm, w1..wm, g1..gm]  sum of wi over the true li is at most K;
+//                                    runs of equal gi are groups of which
+//                                    exactly one literal will be true
+//   [0]                              inactive slot
+// A literal +v / -v has its occurrence list at 2v-2 / 2v-1.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/TEngine.h"
+#include "engine/TSetOfSets.h"
+#include "engine/TVector.h"
+
+// A store of owned integer sets; entries may be null. Copies are deep.
+class TSetOfSetsSAT {
+public:
+    TVector<TVector<int32_t>*> sets;
+
+    TSetOfSetsSAT() = default;
+    TSetOfSetsSAT(const TSetOfSetsSAT& other) { *this = other; }
+    TSetOfSetsSAT& operator=(const TSetOfSetsSAT& other);
+    virtual ~TSetOfSetsSAT();
+
+    TVector<int32_t>* NewSet();
+    void AddSets(int32_t n);
+    void Clear();
+
+    int32_t Count() const { return sets.count; }
+
+    // Set i, created empty when its entry is null; an index past the end
+    // grows the store as TVector's index access does.
+    TVector<int32_t>& operator[](int32_t i);
+
+    // Set i as stored: null for a null entry or an index outside the store.
+    TVector<int32_t>* At(int32_t i) const { return i >= 0 && i < sets.count ? sets.items[i] : nullptr; }
+};
+
+class TSATPB : public TEngine {
+public:
+    // Clause store and its indexes.
+    TSetOfSetsSAT clauses;      // slot index = clause index; removed slots stay as [0]
+    TSetOfSetsSAT occurrences;  // 2n lists of clause indices, one per literal
+    TVector<int32_t> active;    // clauses open on the current search path, ascending
+    TVector<int32_t> visit;     // clauses waiting for a propagation visit
+    TVector<int32_t> queue;     // literals assigned during propagation, LIFO
+    TVector<int32_t> freeSlots; // freed clause slots, reused LIFO
+
+    // Assignment: n+1 bits each, bit 0 unused. The saved rows hold level 0.
+    BMatrix* value = nullptr;
+    BMatrix* savedValue = nullptr;
+    BMatrix* assigned = nullptr;
+    BMatrix* savedAssigned = nullptr;
+
+    TSetOfSetsSAT learned;      // merged into clauses by the next RunTest
+    bool contradiction = false;
+    bool inPropagation = false;
+
+    // Search path.
+    TVector<int32_t> trail;     // literals in order of assignment
+    TVector<int32_t> decisions; // entry L-1: decision literal of level L
+    int32_t level = 0;
+    TVector<int32_t> levelOf;   // per variable
+    TVector<int32_t> reasonOf;  // per variable: clause index, -1 decision/outside, -2 flipped
+    TVector<int32_t> pbScore;   // per variable 0..n
+
+    // Expansion into plain clauses.
+    bool writePlain = false;
+    TVector<int32_t> pbCopy;
+    TVector<int32_t> suffixMax;
+    TVector<int32_t> suffixMin;
+    TVector<int32_t> selection;
+
+    // Search settings and state.
+    int32_t learningLevel = 3;
+    int32_t learningMode = 0;
+    int32_t conflictLevel = 0;
+    float blend = 0.0f;
+
+    TSATPB();
+    TSATPB(const TSATPB& other);
+    TSATPB& operator=(const TSATPB& other);
+    ~TSATPB() override;
+
+    void Reset() override;
+    int32_t Indicator(int32_t index) override;
+    void RunTest() override;
+    void LoadInstance(FILE* file) override;
+    void SaveInstance(FILE* file) override;
+    void ReadInput(FILE* file) override;
+    void PrintSolution(FILE* file) override;
+    char const* Information(int32_t type) override;
+
+    void SetVariables(int32_t n);
+
+    // Prints the clause, its size or only the tag on stdout, by how far the
+    // verbose level reaches past the threshold.
+    void ShowClause(int32_t threshold, const TVector<int32_t>& clause, const char* tag);
+
+    int32_t VariableCount() const { return occurrences.Count() / 2; }
+
+private:
+    void DeleteRows();
+    void CopyRowsFrom(const TSATPB& other);
+};
+
+// Process-wide state of the SAT search, shared by every TSATPB.
+extern TVector<int32_t> g_variableOrder; // entry x names the literal x + 1
+extern int32_t g_satBacktracks;
+extern int32_t g_satLearnedCount;
+extern int32_t g_satLastLearnLevel;
+extern int32_t g_gsatRestartMode;        // 0 none, 1 random polarities, 2 shuffled order
