@@ -1,0 +1,246 @@
+// CRCPSP: the engine that holds one resource-constrained project scheduling
+// instance, single-mode or multi-mode, with its bounds, time windows and the
+// work tables of its lower bounds.
+//
+// Activities are 0..N+1: 0 is the dummy source, N+1 the dummy sink, both of
+// duration 0. Resources are 1..R; in a multi-mode instance 1..renewableCount
+// are renewable and the rest nonrenewable. Arcs only run from a lower to a
+// higher index, so index order is a topological order.
+//
+// Index guards: an activity outside 1..N, a resource outside 1..R or a mode
+// outside the activity's modes reads as 0 and a write to one does nothing.
+//
+// The members are public: the other engine files and the dataset operations
+// read and write them directly. Their order is part of the design and kept.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/TEngine.h"
+#include "engine/TSetOfSets.h"
+#include "engine/TVector.h"
+#include "sat/TSATPB.h"
+
+class CSchedule;
+
+// Credit every bound of the lower-bound chain starts with (Reset copies it)
+// and the largest credit a bound can reach. Shared by every engine.
+extern int g_initialCredit;
+extern int g_creditCap;
+// Activity of the most recent placement made by any schedule.
+extern int32_t g_lastScheduled;
+
+// The transitive closure of the precedence relation over n activities as the
+// upper triangle of a bit matrix, row after row: the pair e < f has bit
+// e(2n - e - 3)/2 + f - 1. A triangle too large to allocate has 0 bits.
+struct TClosureTriangle {
+    int32_t n;
+    BMatrix bits;
+
+    explicit TClosureTriangle(int32_t activities);
+
+    // Bit number of the pair e < f.
+    int64_t Bit(int32_t e, int32_t f) const
+    {
+        return static_cast<int64_t>(e) * (2 * static_cast<int64_t>(n) - e - 3) / 2 + f - 1;
+    }
+};
+
+class CRCPSP : public TEngine {
+public:
+    // Instance.
+    TVector<int> duration;                // activity 0..N+1; count N+2 once set up
+    TSetOfSets<int> predecessors;         // row i: direct predecessors of i
+    TSetOfSets<int> successors;           // row i: direct successors of i
+    TVector<int> capacity;                // entry k-1: capacity of resource k
+    TSetOfSets<int> requirement;          // row i, entry k-1: current requirement
+    // Time windows.
+    TVector<int> earliestStart;
+    TVector<int> latestStart;
+    TVector<int> cpmEarliestStart;        // critical path, shortest modes
+    TVector<int> cpmLatestStart;          // horizon: the critical-path length
+    TSetOfSets<int> minWork;              // row i, entry k-1: least duration x requirement
+    TVector<int> maxRequirement;          // entry k-1: largest requirement on renewable k
+    CSchedule* bestSchedule;              // owned, or null
+    int32_t lowerBound;
+    int32_t upperBound;                   // -1: none
+    // Modes.
+    int32_t multiMode;
+    int32_t renewableCount;
+    TVector<int> selectedMode;            // 1-based, per activity
+    TSetOfSets<int> modeDuration;         // row i, entry m-1; the row's count is the mode count
+    TSetOfSets<int> modeRequirement;      // row i, entry (k-1)*modes + m-1 (resource-major)
+    // SAT-based format.
+    TVector<int> labelIndex;
+    int32_t timeFactor;
+    TVector<char*> labels;                // owned texts made by NewText; entry 0 is "0|0"
+    TSATPB sat;                           // feasible mode combinations; variable = activity + 1
+    // Precedence structure and summary values.
+    TSetOfSets<int> parallel;             // row i: activities unrelated to i by precedence
+    TSetOfSets<int> incompatible;         // row i: parallel activities that cannot run with i
+    int32_t cpmLength;
+    int32_t durationSum;                  // longest modes
+    // Stop test.
+    int64_t stopDeadline;
+    int64_t stopCountdown;
+    int64_t stopMarker;
+    TVector<bool> boundEnabled;
+    // Parallel-machine bound cache.
+    TSetOfSets<int> pmSets;               // suffix sums, #ES rows of #LF entries
+    TSetOfSetsOfSets pmWindows;           // [distinct start][distinct finish]: activities
+    TVector<int> pmEarliestStart;         // the earliest starts of the last call
+    TVector<int> pmTails;                 // tails at the last rebuild
+    TVector<int> distinctStarts;
+    TVector<int> distinctFinishes;
+    TVector<int> pmSpare;                 // not used
+    TVector<int> pmBuiltStarts;           // distinct starts at the last rebuild
+    // Incompatibility bounds.
+    TSetOfSets<int> triplets;
+    int32_t tripletCount;                 // -1: not built
+    TSetOfSets<int> transitiveSuccessors;
+    TSetOfSets<int> transitivePredecessors;
+    int32_t executionsPerSecond;          // negative: Indicator(4) computes a rate
+    int32_t maxDuration;                  // longest modes
+    int32_t capacityBound;
+    // Lower-bound chain, per quarter of the schedule and bound.
+    TVector<int> boundPeriod[4];
+    TVector<int> boundCountdown[4];
+    TVector<int> boundUseful[4];
+    TVector<int> boundCredit[4];
+    int32_t chainCalls[4];
+    // Indicators.
+    TVector<int> levelTables[4];          // PL, RL, W, AL of NetworkIndicators
+    TVector<double> networkIndicators;    // OS, CNC, SP/I2, AD/I3, LA/I4, I5, TF/I6
+    TClosureTriangle* closureTriangle;    // owned, or null
+
+    CRCPSP();
+    // The engine owns its schedule, closure and label texts through raw
+    // pointers; a copy would free them twice.
+    CRCPSP(const CRCPSP&) = delete;
+    CRCPSP& operator=(const CRCPSP&) = delete;
+    ~CRCPSP() override;
+
+    // Engine operations.
+    bool Stop() override;
+    void Reset() override;
+    int32_t Indicator(int32_t index) override;
+    void RunTest() override;
+    void LoadInstance(FILE* file) override;
+    void SaveInstance(FILE* file) override;
+    void ReadInput(FILE* file) override;
+    void PrintSolution(FILE* file) override;
+    char const* Information(int32_t type) override;
+
+    // A copy of text for the labels table, freed by Reset with delete[].
+    static char* NewText(const char* text);
+
+    int32_t LatestFinish(int32_t i);
+
+    // Guarded accessors.
+    int32_t ActivityCount() const { return duration.count - 2; }
+    int32_t ResourceCount() const { return capacity.count; }
+    bool IsActivity(int32_t i) const { return i >= 1 && i <= ActivityCount(); }
+    bool IsResource(int32_t k) const { return k >= 1 && k <= ResourceCount(); }
+
+    int32_t Capacity(int32_t k) { return IsResource(k) ? capacity[k - 1] : 0; }
+    void SetCapacity(int32_t k, int32_t v)
+    {
+        if (IsResource(k)) capacity[k - 1] = v;
+    }
+    int32_t CurrentRequirement(int32_t i, int32_t k)
+    {
+        return IsActivity(i) && IsResource(k) ? requirement[i][k - 1] : 0;
+    }
+    void SetCurrentRequirement(int32_t i, int32_t k, int32_t v)
+    {
+        if (IsActivity(i) && IsResource(k)) requirement[i][k - 1] = v;
+    }
+    int32_t PredecessorCount(int32_t i)
+    {
+        return i >= 0 && i <= ActivityCount() + 1 ? predecessors[i].count : 0;
+    }
+    int32_t SuccessorCount(int32_t i)
+    {
+        return i >= 0 && i <= ActivityCount() + 1 ? successors[i].count : 0;
+    }
+    int32_t Predecessor(int32_t i, int32_t j)
+    {
+        return j >= 1 && j <= PredecessorCount(i) ? predecessors[i][j - 1] : 0;
+    }
+    int32_t Successor(int32_t i, int32_t j)
+    {
+        return j >= 1 && j <= SuccessorCount(i) ? successors[i][j - 1] : ActivityCount() + 1;
+    }
+    int32_t ModeCount(int32_t i) { return multiMode && IsActivity(i) ? modeDuration[i].count : 1; }
+    int32_t ModeDuration(int32_t i, int32_t m);
+    TSATPB& SATPart() { return sat; }
+
+    // Instance model and editing.
+    void SetActivityCount(int32_t n);
+    void SetResourceCount(int32_t r);
+    int32_t Duration(int32_t i) { return IsActivity(i) ? duration[i] : 0; }
+    void SetDuration(int32_t i, int32_t d)
+    {
+        if (IsActivity(i)) duration[i] = d;
+    }
+    // Mode m of activity i in a multi-mode instance, after SetModeCount.
+    void SetModeDuration(int32_t i, int32_t m, int32_t d)
+    {
+        if (multiMode && IsActivity(i) && m >= 1 && m <= modeDuration[i].count) modeDuration[i][m - 1] = d;
+    }
+    void AddPrecedence(int32_t a, int32_t b);
+    int32_t LatestStart(int32_t i) { return i >= 0 ? latestStart[i] : 0; }
+    void SetUpperBound(int32_t ub);
+    void RemoveResource(int32_t k);
+    void RemoveActivity(int32_t a);
+    void SetMultiMode(int32_t flag);
+    void SetModeCount(int32_t i, int32_t m);
+    void SelectMode(int32_t i, int32_t m);
+    int32_t RenewableCount() const { return multiMode ? renewableCount : ResourceCount(); }
+    int32_t Requirement(int32_t i, int32_t k, int32_t m);
+    void SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v);
+
+    // Preprocessing and reductions.
+    void Preprocess();
+    void SelectExtremeModes(int32_t kind);
+    int32_t MaxRequirement(int32_t i, int32_t k);
+    int32_t MinRequirement(int32_t i, int32_t k);
+    int32_t RemoveIrrelevantResources();
+    int32_t ReduceModes();
+    bool ModeDominated(int32_t i, int32_t b, int32_t c);
+    void RemoveMode(int32_t i, int32_t m);
+
+    // Network and resource indicators.
+    void OrderStrength();
+    void NetworkIndicators();
+    double ResourceUse(bool renewable);
+    double ResourceConstrainedness(bool renewable);
+    double ResourceStrength(bool renewable);
+
+    // Time windows.
+    int CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVector<int>* subset = nullptr,
+                     TVector<int>* durations = nullptr);
+    int PropagateWindows(TVector<int>& es, TVector<int>& ls, int a, int b, int lag);
+    void PrecedenceClosure(TSetOfSets<int>& successorTable, TSetOfSets<int>* predecessorTable);
+    void ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>* incompatibleTable);
+
+    // Basic lower bounds.
+    int CapacityLowerBound(TVector<int>* activities = nullptr, TVector<int>* durations = nullptr);
+    int ParallelMachineBound(int a, TVector<int>& es);
+
+private:
+    // Instance readers of LoadInstance; false when the file cannot be read.
+    bool ReadPSPLIB(FILE* file);
+    bool ReadPatterson(FILE* file);
+    // True when the loaded values are sound: no negative duration, request or
+    // capacity, and sums small enough for the engine's 32-bit arithmetic.
+    bool LoadedValuesFit();
+
+    void DeclareTables();
+    void FreeLabels();
+
+    // The thirteen "uLB%d" indicator names and descriptions, formed once.
+    char usefulName[13][8];
+    char usefulDescription[13][48];
+};

@@ -1,0 +1,263 @@
+// Network and resource indicators of an instance, written into the set file
+// so that results can be related to the structure of the instances: order
+// strength, network complexity and the level-based topology indicators, and
+// resource use, strength and constrainedness.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "rcpsp/CRCPSP.h"
+
+namespace {
+
+// Resources of one kind: the renewable ones 1..RC or the nonrenewable ones
+// RC+1..R.
+std::pair<int32_t, int32_t> KindRange(CRCPSP& engine, bool renewable)
+{
+    const int32_t rc = engine.RenewableCount();
+    return renewable ? std::make_pair(1, rc) : std::make_pair(rc + 1, engine.ResourceCount());
+}
+
+bool Uses(CRCPSP& engine, int32_t a, int32_t r)
+{
+    if (!engine.multiMode) return engine.requirement[a][r - 1] > 0;
+    for (int32_t m = 1; m <= engine.ModeCount(a); ++m)
+        if (engine.Requirement(a, r, m) > 0) return true;
+    return false;
+}
+
+// Puts every activity into its mode with the largest (or smallest)
+// requirement on resource k. Modes are tried from the highest down and only a
+// strictly better one replaces the choice, so ties keep the higher mode.
+void SelectModesByRequirement(CRCPSP& engine, int32_t k, bool largest)
+{
+    for (int32_t a = 1; a <= engine.ActivityCount(); ++a) {
+        int32_t best = engine.ModeCount(a);
+        int32_t value = engine.Requirement(a, k, best);
+        for (int32_t m = best - 1; m >= 1; --m) {
+            const int32_t q = engine.Requirement(a, k, m);
+            if (largest ? q > value : q < value) {
+                best = m;
+                value = q;
+            }
+        }
+        engine.SelectMode(a, best);
+    }
+}
+
+// Pairs (i, j) of real activities with j reachable from i, counted without
+// the closure triangle: one marking pass per activity. Used when the
+// triangle is too large to hold.
+int64_t ReachablePairsByMarking(CRCPSP& engine)
+{
+    const int32_t n = engine.ActivityCount();
+    int64_t pairs = 0;
+    std::vector<int32_t> mark(static_cast<size_t>(n) + 2, -1);
+    std::vector<int32_t> stack;
+    for (int32_t i = 1; i <= n; ++i) {
+        stack.assign(1, i);
+        while (!stack.empty()) {
+            const int32_t v = stack.back();
+            stack.pop_back();
+            for (int32_t j = 1; j <= engine.SuccessorCount(v); ++j) {
+                const int32_t s = engine.Successor(v, j);
+                if (s < 1 || s > n || mark[s] == i) continue;
+                mark[s] = i;
+                ++pairs;
+                stack.push_back(s);
+            }
+        }
+    }
+    return pairs;
+}
+
+}  // namespace
+
+void CRCPSP::OrderStrength()
+{
+    const int32_t n = ActivityCount();
+    delete closureTriangle;
+    closureTriangle = new TClosureTriangle(n + 2);
+    TClosureTriangle& t = *closureTriangle;
+    const int64_t pairsOfAll = static_cast<int64_t>(n + 2) * (n + 1) / 2;
+
+    int64_t c = 0;
+    if (n >= 2 && t.bits.bits != pairsOfAll) {
+        c = ReachablePairsByMarking(*this);
+    } else {
+        // i runs downward and arcs go to higher indices, so the row of every
+        // successor is complete when i takes it over.
+        for (int32_t i = n; i >= 1; --i) {
+            for (int32_t j = 0; j < successors[i].count; ++j) {
+                const int32_t k = successors[i][j];
+                if (k > n) continue;
+                if (!t.bits.Test(static_cast<int32_t>(t.Bit(i, k)))) {
+                    t.bits.Set(static_cast<int32_t>(t.Bit(i, k)), 1);
+                    ++c;
+                }
+                for (int32_t l = k + 1; l <= n; ++l) {
+                    if (l == i || !t.bits.Test(static_cast<int32_t>(t.Bit(k, l)))) continue;
+                    if (!t.bits.Test(static_cast<int32_t>(t.Bit(i, l)))) {
+                        t.bits.Set(static_cast<int32_t>(t.Bit(i, l)), 1);
+                        ++c;
+                    }
+                }
+            }
+        }
+    }
+    // Fewer than two activities have no pair to order.
+    const int64_t pairs = static_cast<int64_t>(n) * (n - 1);
+    networkIndicators[0] = pairs > 0 ? 2.0 * static_cast<double>(c) / static_cast<double>(pairs) : 0.0;
+}
+
+void CRCPSP::NetworkIndicators()
+{
+    const int32_t n = ActivityCount();
+    if (n < 1) return;
+    TVector<int>& pl = levelTables[0];
+    TVector<int>& rl = levelTables[1];
+    TVector<int>& width = levelTables[2];
+    TVector<int>& arcsOfLength = levelTables[3];
+
+    pl.Count(0);
+    pl.Count(n + 2);
+    rl.Count(0);
+    rl.Count(n + 2);
+    int32_t m = 1;
+    for (int32_t i = 1; i <= n; ++i) {
+        int32_t level = 0;
+        for (int32_t j = 0; j < predecessors[i].count; ++j) level = std::max(level, pl[predecessors[i][j]]);
+        pl[i] = level + 1;
+        m = std::max(m, pl[i]);
+    }
+    pl[n + 1] = m + 1;
+    rl[n + 1] = m + 1;
+    for (int32_t j = n; j >= 1; --j) {
+        int32_t level = m;
+        for (int32_t k = 0; k < successors[j].count; ++k) level = std::min(level, rl[successors[j][k]] - 1);
+        rl[j] = level;
+    }
+
+    networkIndicators[2] = n == 1 ? 0.0 : static_cast<double>(m - 1) / (n - 1);
+
+    width.Count(0);
+    width.Count(m);
+    for (int32_t i = 1; i <= n; ++i) ++width[pl[i] - 1];
+    const double meanWidth = static_cast<double>(n) / m;
+    double spread = 0;
+    for (int32_t l = 1; l <= m; ++l) spread += std::abs(width[l - 1] - meanWidth);
+    networkIndicators[3] =
+        m == 1 || m == n ? 0.0 : m * spread / static_cast<double>(int64_t{n - m} * (2 * int64_t{m} - 2));
+
+    // The largest number of arcs of length 1 the level widths allow.
+    double d = 0;
+    for (int32_t l = 1; l <= m - 1; ++l) d += static_cast<double>(int64_t{width[l - 1]} * width[l]);
+
+    int32_t longest = 0;
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t k = 0; k < successors[i].count; ++k)
+            if (successors[i][k] <= n) longest = std::max(longest, pl[successors[i][k]] - pl[i]);
+    arcsOfLength.Count(0);
+    arcsOfLength.Count(longest);
+    int64_t arcs = 0;
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t k = 0; k < successors[i].count; ++k)
+            if (successors[i][k] <= n) {
+                ++arcsOfLength[pl[successors[i][k]] - pl[i] - 1];
+                ++arcs;
+            }
+
+    const int32_t first = width[0];
+    const int32_t shortArcs = longest > 0 ? arcsOfLength[0] : 0;
+    networkIndicators[4] = d == 0 || d == n - first ? 1.0 : (first + shortArcs - n) / (d - n + first);
+    networkIndicators[1] = static_cast<double>(arcs) / n;
+
+    double weighted = shortArcs;
+    for (int32_t len = 2; len <= longest; ++len)
+        weighted += static_cast<double>(arcsOfLength[len - 1]) * (m - len - 1) / (m - 2);
+    networkIndicators[5] = arcs == 0 || arcs == n - first
+                               ? 1.0
+                               : (weighted - (n - first)) / static_cast<double>(arcs - n + first);
+
+    int64_t floatSum = 0;
+    for (int32_t j = 1; j <= n; ++j) floatSum += rl[j] - pl[j];
+    networkIndicators[6] =
+        m == n || m == 1 ? 0.0 : static_cast<double>(floatSum) / static_cast<double>(int64_t{n - m} * (m - 1));
+}
+
+double CRCPSP::ResourceUse(bool renewable)
+{
+    const auto [low, high] = KindRange(*this, renewable);
+    const int32_t n = ActivityCount();
+    int64_t count = 0;
+    for (int32_t r = low; r <= high; ++r)
+        for (int32_t a = 1; a <= n; ++a)
+            if (Uses(*this, a, r)) ++count;
+    return static_cast<double>(count) / n;
+}
+
+double CRCPSP::ResourceConstrainedness(bool renewable)
+{
+    const auto [low, high] = KindRange(*this, renewable);
+    const int32_t n = ActivityCount();
+    int64_t pairs = 0;
+    double demand = 0;
+    for (int32_t r = low; r <= high; ++r) {
+        for (int32_t a = 1; a <= n; ++a) {
+            if (!Uses(*this, a, r)) continue;
+            ++pairs;
+            if (multiMode) {
+                int64_t total = 0;
+                for (int32_t m = 1; m <= ModeCount(a); ++m) total += Requirement(a, r, m);
+                demand += static_cast<double>(total) / static_cast<double>(int64_t{Capacity(r)} * ModeCount(a));
+            } else {
+                demand += static_cast<double>(requirement[a][r - 1]) / Capacity(r);
+            }
+        }
+    }
+    return pairs == 0 ? 0.0 : demand / static_cast<double>(pairs);
+}
+
+double CRCPSP::ResourceStrength(bool renewable)
+{
+    const auto [low, high] = KindRange(*this, renewable);
+    if (high < low) return 0;
+    const int32_t n = ActivityCount();
+    double sum = 0;
+    for (int32_t k = low; k <= high; ++k) {
+        if (multiMode) SelectModesByRequirement(*this, k, true);
+        int64_t rmax = 0, rmin = 0;
+        if (renewable) {
+            TVector<int> es;
+            CriticalPath(es, nullptr, 0);
+            // The peak of the earliest-start profile, found by sweeping the
+            // starts and ends in time order (a finish frees its units before a
+            // start at the same time takes them).
+            std::vector<std::pair<int64_t, int64_t>> events;
+            for (int32_t a = 1; a <= n; ++a) {
+                const int32_t q = requirement[a][k - 1];
+                rmin = std::max<int64_t>(rmin, q);
+                if (Duration(a) <= 0 || q == 0) continue;
+                events.emplace_back(es[a], q);
+                events.emplace_back(int64_t{es[a]} + Duration(a), -int64_t{q});
+            }
+            std::sort(events.begin(), events.end());
+            int64_t level = 0;
+            for (const auto& [time, change] : events) {
+                level += change;
+                rmax = std::max(rmax, level);
+            }
+        } else {
+            for (int32_t a = 1; a <= n; ++a) rmax += requirement[a][k - 1];
+            if (multiMode) SelectModesByRequirement(*this, k, false);
+            for (int32_t a = 1; a <= n; ++a) rmin += requirement[a][k - 1];
+        }
+        double x = 1;
+        if (rmax != rmin && Capacity(k) < rmax)
+            x = static_cast<double>(Capacity(k) - rmin) / static_cast<double>(rmax - rmin);
+        sum += x;
+    }
+    return sum / (high - low + 1);
+}

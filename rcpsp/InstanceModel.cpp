@@ -1,0 +1,215 @@
+// The instance model and its editing: activity and resource counts, arcs,
+// modes and requirements, the upper bound, removal of activities and
+// resources. The readers build instances through these operations only.
+//
+// Precedence invariants: an arc i -> j of two real activities has i < j and
+// stands in successors[i] and predecessors[j]; the source stands among the
+// predecessors of j (and the sink among the successors of i) exactly when j
+// has no other predecessor (i no other successor).
+#include <climits>
+#include <cstdint>
+
+#include "rcpsp/CRCPSP.h"
+#include "rcpsp/VectorEdit.h"
+
+namespace {
+
+// Sets v to n entries, every one 0.
+void ZeroVector(TVector<int>& v, int32_t n)
+{
+    v.Count(0);
+    v.Count(n);
+}
+
+}  // namespace
+
+void CRCPSP::SetActivityCount(int32_t n)
+{
+    if (n <= 0) {
+        duration.Count(0);
+        predecessors.Count(0, 0);
+        successors.Count(0, 0);
+        requirement.Count(0, 0);
+        minWork.Count(0, 0);
+        n = -2;
+    } else {
+        duration.Count(n + 2);
+        predecessors.Count(n + 2, 0);
+        successors.Count(n + 2, 0);
+        for (int32_t i = 1; i <= n; ++i) {
+            successors[0].Add(i);
+            predecessors[i].Add(0);
+            predecessors[n + 1].Add(i);
+            successors[i].Add(n + 1);
+        }
+        requirement.Count(n + 2, 0);
+        minWork.Count(n + 2, 0);
+    }
+    // Windows of an earlier instance must not outlive it: every consumer
+    // indexes them by the current activities.
+    ZeroVector(earliestStart, n + 2);
+    ZeroVector(latestStart, n + 2);
+    ZeroVector(cpmEarliestStart, n + 2);
+    ZeroVector(cpmLatestStart, n + 2);
+}
+
+void CRCPSP::SetResourceCount(int32_t r)
+{
+    if (r < 0) return;
+    capacity.Count(r);
+    maxRequirement.Count(r);
+}
+
+void CRCPSP::AddPrecedence(int32_t a, int32_t b)
+{
+    int32_t n = ActivityCount();
+    if (a < 1 || a >= b || b > n) return;
+    successors[a].Add(b);
+    predecessors[b].Add(a);
+    RemoveValue(predecessors[b], 0);
+    RemoveValue(successors[a], n + 1);
+    RemoveValue(successors[0], b);
+    RemoveValue(predecessors[n + 1], a);
+}
+
+void CRCPSP::SetUpperBound(int32_t ub)
+{
+    upperBound = ub;
+    if (ub <= 0) return;
+    // The horizon of a strictly better schedule is ub - 1.
+    int64_t shift = static_cast<int64_t>(ub) - 1 - cpmLength;
+    for (int32_t i = 0; i <= ActivityCount() + 1; ++i)
+        latestStart[i] = static_cast<int32_t>(cpmLatestStart[i] + shift);
+}
+
+void CRCPSP::RemoveResource(int32_t k)
+{
+    if (!IsResource(k)) return;
+    int32_t n = ActivityCount();
+    RemoveAt(maxRequirement, k - 1);
+    for (int32_t i = 0; i <= n; ++i) {
+        RemoveAt(requirement[i], k - 1);
+        if (multiMode) {
+            int32_t modes = ModeCount(i);
+            TVector<int>& row = modeRequirement[i];
+            // Highest first, so the lower positions stay where they are.
+            for (int32_t pos = (k - 1) * modes + modes - 1; pos >= (k - 1) * modes; --pos) RemoveAt(row, pos);
+        }
+    }
+    if (k <= RenewableCount()) --renewableCount;
+    RemoveAt(capacity, k - 1);
+}
+
+void CRCPSP::RemoveActivity(int32_t a)
+{
+    if (!IsActivity(a)) return;
+    int32_t n = ActivityCount();
+    // Work on copies: AddPrecedence edits the rows of a's neighbours.
+    TVector<int> before = predecessors[a];
+    TVector<int> after = successors[a];
+
+    // Bridge every predecessor to every successor. A bridge that already
+    // stands is not added again: a second copy of an arc would double its
+    // weight in every pass and indicator that walks the lists.
+    for (int32_t x = 0; x < after.count; ++x) {
+        int32_t s = after[x];
+        for (int32_t y = 0; y < before.count; ++y) {
+            int32_t p = before[y];
+            if (!Contains(successors[p], s)) AddPrecedence(p, s);
+        }
+        RemoveValue(predecessors[s], a);
+    }
+    for (int32_t y = 0; y < before.count; ++y) {
+        int32_t p = before[y];
+        for (int32_t x = 0; x < after.count; ++x) {
+            int32_t s = after[x];
+            if (!Contains(successors[p], s)) AddPrecedence(p, s);
+        }
+        RemoveValue(successors[p], a);
+    }
+    for (int32_t x = 0; x < after.count; ++x) {
+        int32_t s = after[x];
+        if (s >= 1 && s <= n && predecessors[s].count == 0) {
+            predecessors[s].Add(0);
+            successors[0].Add(s);
+        }
+    }
+    for (int32_t y = 0; y < before.count; ++y) {
+        int32_t p = before[y];
+        if (p >= 1 && p <= n && successors[p].count == 0) {
+            successors[p].Add(n + 1);
+            predecessors[n + 1].Add(p);
+        }
+    }
+
+    for (int32_t i = 0; i < predecessors.count; ++i) {
+        if (i == a) continue;
+        TVector<int>& row = predecessors[i];
+        for (int32_t e = 0; e < row.count; ++e)
+            if (row.items[e] > a) --row.items[e];
+    }
+    for (int32_t i = 0; i < successors.count; ++i) {
+        if (i == a) continue;
+        TVector<int>& row = successors[i];
+        for (int32_t e = 0; e < row.count; ++e)
+            if (row.items[e] > a) --row.items[e];
+    }
+
+    DeleteRow(predecessors, a);
+    DeleteRow(successors, a);
+    DeleteRow(requirement, a);
+    if (multiMode) {
+        RemoveAt(selectedMode, a);
+        DeleteRow(modeDuration, a);
+        DeleteRow(modeRequirement, a);
+    }
+    RemoveAt(duration, a);
+}
+
+void CRCPSP::SetMultiMode(int32_t flag)
+{
+    multiMode = flag;
+    if (!flag) return;
+    int32_t rows = duration.count;
+    renewableCount = ResourceCount();
+    modeDuration.Count(rows, 0);
+    modeRequirement.Count(rows, 0);
+    selectedMode.Count(0);
+    for (int32_t i = 0; i < rows; ++i) selectedMode.Add(1);
+}
+
+void CRCPSP::SetModeCount(int32_t i, int32_t m)
+{
+    if (!multiMode || !IsActivity(i)) return;
+    int64_t entries = static_cast<int64_t>(m) * ResourceCount();
+    if (m < 0 || entries > INT32_MAX) m = 0;
+    ZeroVector(modeDuration[i], m);
+    ZeroVector(modeRequirement[i], m * ResourceCount());
+}
+
+void CRCPSP::SelectMode(int32_t i, int32_t m)
+{
+    if (!multiMode || !IsActivity(i) || m < 1 || m > ModeCount(i)) return;
+    selectedMode[i] = m;
+    duration[i] = modeDuration[i][m - 1];
+    for (int32_t k = 1; k <= ResourceCount(); ++k) requirement[i][k - 1] = Requirement(i, k, m);
+}
+
+int32_t CRCPSP::Requirement(int32_t i, int32_t k, int32_t m)
+{
+    if (!IsActivity(i) || !IsResource(k)) return 0;
+    if (!multiMode) return requirement[i][k - 1];
+    int32_t modes = ModeCount(i);
+    if (m < 1 || m > modes) return 0;
+    return modeRequirement[i][(k - 1) * modes + m - 1];
+}
+
+void CRCPSP::SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v)
+{
+    // A resource or mode the activity does not have would land on another
+    // resource's slot or stretch the row past its modes.
+    if (!IsActivity(i) || !IsResource(k)) return;
+    int32_t modes = ModeCount(i);
+    if (m < 1 || m > modes) return;
+    modeRequirement[i][(k - 1) * modes + m - 1] = v;
+}

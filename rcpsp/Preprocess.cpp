@@ -1,0 +1,228 @@
+// Preprocessing turns a loaded or edited instance into a ready one (bounds,
+// windows, work tables, parallel lists); the reductions simplify an instance
+// for the set initiation: resources that never bind, dominated modes and
+// modes that can never be used.
+#include <cstdint>
+#include <initializer_list>
+
+#include "rcpsp/CRCPSP.h"
+#include "rcpsp/CSchedule.h"
+#include "rcpsp/VectorEdit.h"
+
+namespace {
+
+// Values read from instance files are arbitrary; a product or sum past the
+// 32-bit range is held at its limit instead of wrapping.
+int32_t Clamp(int64_t v)
+{
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int32_t Work(int32_t d, int32_t r) { return Clamp(static_cast<int64_t>(d) * r); }
+
+}  // namespace
+
+void CRCPSP::Preprocess()
+{
+    int32_t n = ActivityCount();
+    if (multiMode) SelectExtremeModes(0);
+    lowerBound = 0;
+
+    // The windows are sized to this instance before any pass: without real
+    // activities the critical path leaves them untouched, and values of an
+    // earlier instance would stay behind. For the same reason the indicator
+    // values of an earlier instance go.
+    int32_t size = duration.count;
+    for (TVector<int>* window : {&earliestStart, &latestStart, &cpmEarliestStart, &cpmLatestStart}) {
+        window->Count(0);
+        window->Count(size);
+    }
+    networkIndicators.Count(0);
+
+    cpmLength = CriticalPath(earliestStart, &latestStart, 0);
+    cpmEarliestStart = earliestStart;
+    cpmLatestStart = latestStart;
+    lowerBound = cpmLength;
+
+    if (multiMode) SelectExtremeModes(1);
+    int64_t sum = 0;
+    maxDuration = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        int32_t d = Duration(i);
+        sum += d;
+        if (d > maxDuration) maxDuration = d;
+    }
+    durationSum = Clamp(sum);
+    SetUpperBound(durationSum);
+    if (multiMode) SelectExtremeModes(0);
+
+    delete bestSchedule;
+    bestSchedule = nullptr;
+
+    int32_t resources = ResourceCount();
+    int32_t renewable = RenewableCount();
+    for (int32_t k = 1; k <= resources; ++k) maxRequirement[k - 1] = 0;
+    for (int32_t j = 1; j <= n; ++j) {
+        TVector<int>& work = minWork[j];
+        // Entries of resources removed since the last pass must not linger.
+        if (work.count > renewable) work.Count(renewable > 0 ? renewable : 0);
+        for (int32_t k = 1; k <= renewable; ++k) {
+            int32_t first = multiMode ? ModeDuration(j, 1) : Duration(j);
+            work[k - 1] = Work(first, Requirement(j, k, 1));
+            for (int32_t l = 2; l <= ModeCount(j); ++l) {
+                int32_t w = Work(ModeDuration(j, l), Requirement(j, k, l));
+                if (w < work[k - 1]) work[k - 1] = w;
+            }
+            int32_t most = MaxRequirement(j, k);
+            if (most > maxRequirement[k - 1]) maxRequirement[k - 1] = most;
+        }
+    }
+
+    capacityBound = CapacityLowerBound(nullptr, nullptr);
+    CriticalPath(earliestStart, &latestStart, upperBound);
+    ParallelActivities(parallel, multiMode ? nullptr : &incompatible);
+}
+
+void CRCPSP::SelectExtremeModes(int32_t kind)
+{
+    if (!multiMode || kind > 1) return;
+    for (int32_t i = 1; i <= ActivityCount(); ++i) {
+        // From the highest mode down with strict comparisons: ties go to the
+        // higher mode number.
+        int32_t best = ModeCount(i);
+        int32_t value = ModeDuration(i, best);
+        for (int32_t m = best - 1; m >= 1; --m) {
+            int32_t d = ModeDuration(i, m);
+            if (kind <= 0 ? d < value : d > value) {
+                value = d;
+                best = m;
+            }
+        }
+        SelectMode(i, best);
+    }
+}
+
+int32_t CRCPSP::MaxRequirement(int32_t i, int32_t k)
+{
+    int32_t most = CurrentRequirement(i, k);
+    if (multiMode)
+        for (int32_t m = 1; m <= ModeCount(i); ++m)
+            if (Requirement(i, k, m) > most) most = Requirement(i, k, m);
+    return most;
+}
+
+int32_t CRCPSP::MinRequirement(int32_t i, int32_t k)
+{
+    int32_t least = CurrentRequirement(i, k);
+    if (multiMode)
+        for (int32_t m = 1; m <= ModeCount(i); ++m)
+            if (Requirement(i, k, m) < least) least = Requirement(i, k, m);
+    return least;
+}
+
+int32_t CRCPSP::RemoveIrrelevantResources()
+{
+    int32_t n = ActivityCount();
+    TSetOfSets<int> unrelated;
+    ParallelActivities(unrelated, nullptr);
+    int32_t removed = 0;
+    // From the highest resource down: a removal renumbers only the resources
+    // above it, which are done.
+    for (int32_t k = ResourceCount(); k >= 1; --k) {
+        int64_t total = 0;
+        for (int32_t i = 1; i <= n; ++i) total += MaxRequirement(i, k);
+        int32_t c = Capacity(k);
+        bool irrelevant = c >= total;
+        if (!irrelevant && k <= RenewableCount()) {
+            // A renewable resource never binds when no activity together with
+            // everything that may run beside it can exceed the capacity.
+            irrelevant = true;
+            for (int32_t i = 1; i <= n && irrelevant; ++i) {
+                int64_t load = MaxRequirement(i, k);
+                TVector<int>& beside = unrelated[i];
+                for (int32_t x = 0; x < beside.count && load <= c; ++x) load += MaxRequirement(beside[x], k);
+                if (load > c) irrelevant = false;
+            }
+        }
+        if (irrelevant) {
+            RemoveResource(k);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool CRCPSP::ModeDominated(int32_t i, int32_t b, int32_t c)
+{
+    if (ModeDuration(i, b) < ModeDuration(i, c)) return false;
+    for (int32_t k = 1; k <= ResourceCount(); ++k)
+        if (Requirement(i, k, b) < Requirement(i, k, c)) return false;
+    return true;
+}
+
+int32_t CRCPSP::ReduceModes()
+{
+    if (!multiMode) return 0;
+    int32_t n = ActivityCount();
+    int32_t removed = 0;
+
+    // Dominated modes; of two equal modes the higher-numbered one goes. A
+    // dominated mode always has another mode beside it, so none is the last.
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t b = ModeCount(i); b >= 1; --b)
+            for (int32_t c = ModeCount(i); c >= 1; --c) {
+                if (c == b || !ModeDominated(i, b, c)) continue;
+                RemoveMode(i, b);
+                ++removed;
+                break;
+            }
+    if (removed > 0) return removed;
+
+    // Modes that need more than a renewable capacity. An activity keeps its
+    // last mode even then: the instance is infeasible, and an activity
+    // without any mode would leave nothing to select or schedule.
+    for (int32_t k = RenewableCount(); k >= 1; --k)
+        for (int32_t i = 1; i <= n; ++i)
+            for (int32_t m = ModeCount(i); m >= 1 && ModeCount(i) > 1; --m)
+                if (Requirement(i, k, m) > Capacity(k)) {
+                    RemoveMode(i, m);
+                    ++removed;
+                }
+    if (removed > 0) return removed;
+
+    // Modes that would use more of a nonrenewable resource than its slack
+    // over the least use of every other activity allows.
+    for (int32_t k = ResourceCount(); k > RenewableCount(); --k) {
+        int64_t slack = Capacity(k);
+        for (int32_t j = 1; j <= n; ++j) slack -= MinRequirement(j, k);
+        // Negative slack: the instance is infeasible whatever modes are
+        // chosen; cutting modes on it would only strip activities bare.
+        if (slack < 0) continue;
+        for (int32_t i = 1; i <= n; ++i) {
+            int64_t least = MinRequirement(i, k);
+            for (int32_t m = ModeCount(i); m >= 1 && ModeCount(i) > 1; --m)
+                if (Requirement(i, k, m) - least > slack) {
+                    RemoveMode(i, m);
+                    ++removed;
+                }
+        }
+    }
+    return removed;
+}
+
+void CRCPSP::RemoveMode(int32_t i, int32_t m)
+{
+    if (!multiMode || !IsActivity(i)) return;
+    int32_t modes = ModeCount(i);
+    if (m < 1 || m > modes) return;
+    int32_t& selected = selectedMode[i];
+    if (selected == m)
+        selected = 1;
+    else if (selected > m)
+        --selected;
+    // Highest position first, so the lower positions stay valid.
+    for (int32_t r = ResourceCount() - 1; r >= 0; --r) RemoveAt(modeRequirement[i], r * modes + m - 1);
+    RemoveAt(modeDuration[i], m - 1);
+}

@@ -1,0 +1,82 @@
+// Loading an instance: the frame every format shares. A load either fills the
+// engine with a whole instance and preprocesses it, or leaves the engine
+// reset with no activities, which is how callers learn that it failed.
+#include <algorithm>
+#include <vector>
+
+#include "rcpsp/CRCPSP.h"
+#include "rcpsp/ReadText.h"
+
+void CRCPSP::LoadInstance(FILE* file)
+{
+    const int32_t format = GetParameter(0);
+    // Format -1 adds a Patterson network to what an enclosing load has read
+    // so far: no reset before, no preprocessing after.
+    if (format >= 0) Reset();
+    bool read = false;
+    if (file) {
+        switch (format) {
+        case 0: read = ReadPSPLIB(file); break;
+        case 1:
+        case -1: read = ReadPatterson(file); break;
+        default: break;  // no reader for this format
+        }
+    }
+    // A nested load is checked together with the instance that encloses it.
+    if (read && format >= 0) read = LoadedValuesFit();
+    if (!read) {
+        Reset();
+        return;
+    }
+    if (format >= 0) Preprocess();
+}
+
+bool CRCPSP::LoadedValuesFit()
+{
+    const int32_t n = ActivityCount();
+    const int32_t r = ResourceCount();
+    for (int32_t k = 1; k <= r; ++k)
+        if (Capacity(k) < 0 || Capacity(k) > kMaxReadTotal) return false;
+
+    int64_t durationTotal = 0;
+    std::vector<int64_t> requestTotal(static_cast<size_t>(std::max(r, 0)), 0);
+    std::vector<int64_t> workTotal(requestTotal.size(), 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t modes = ModeCount(i);
+        int64_t longest = Duration(i);
+        if (longest < 0) return false;
+        if (multiMode) {
+            for (int32_t m = 1; m <= modes; ++m) {
+                if (ModeDuration(i, m) < 0) return false;
+                longest = std::max<int64_t>(longest, ModeDuration(i, m));
+            }
+        }
+        durationTotal += longest;
+        if (durationTotal > kMaxReadTotal) return false;
+        for (int32_t k = 1; k <= r; ++k) {
+            int64_t largest = CurrentRequirement(i, k);
+            if (largest < 0) return false;
+            if (multiMode) {
+                for (int32_t m = 1; m <= modes; ++m) {
+                    if (Requirement(i, k, m) < 0) return false;
+                    largest = std::max<int64_t>(largest, Requirement(i, k, m));
+                }
+            }
+            requestTotal[k - 1] += largest;
+            workTotal[k - 1] += longest * largest;
+            if (requestTotal[k - 1] > kMaxReadTotal || workTotal[k - 1] > kMaxReadTotal) return false;
+        }
+    }
+    return true;
+}
+
+bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to)
+{
+    const int32_t sink = engine.ActivityCount() + 1;
+    if (from == 0 || to == sink) return true;  // implied by the model
+    if (from < 0 || from > sink) return true;  // a record past the sink
+    if (to <= from) return false;
+    if (to > sink) return true;  // no such activity
+    engine.AddPrecedence(from, to);
+    return true;
+}

@@ -1,0 +1,66 @@
+// Line, token and number reading shared by the instance readers.
+//
+// Lines are read whole, whatever their length: a successor list that runs to
+// thousands of characters must never be cut in two. Tokens are the maximal
+// runs of characters other than blank, tab, carriage return and line feed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Limits on the sizes a file may announce. A count is read before the data it
+// announces, so an absurd one would otherwise allocate before anything could
+// show the file to be broken.
+inline constexpr int32_t kMaxReadActivities = 100000;
+inline constexpr int32_t kMaxReadResources = 10000;
+inline constexpr int32_t kMaxReadModes = 10000;
+// Requirement cells (activities x resources, or modes x resources summed over
+// the activities) one instance may hold.
+inline constexpr int64_t kMaxReadCells = 5000000;
+// Largest sum of durations, of the requests on one resource, of the work on
+// one resource, or capacity: keeps the engine's 32-bit sums and differences
+// of such values from overflowing.
+inline constexpr int64_t kMaxReadTotal = int64_t{1} << 28;
+
+std::vector<std::string_view> SplitTokens(std::string_view line);
+
+// A whole token holding a decimal integer with an optional sign that fits in
+// 32 bits.
+bool ParseInteger(std::string_view token, int32_t& value);
+
+// A whole token holding a real number, truncated toward zero. Infinities, NaN
+// and values outside 32 bits are refused.
+bool ParseReal(std::string_view token, double& real, int32_t& value);
+
+// The integer right after the first ':' of a line, as a header field
+// "name : value" gives it. False when the line has no ':' or no integer
+// follows it.
+bool IntegerAfterColon(std::string_view line, int32_t& value);
+
+class CRCPSP;
+
+// Stores the precedence from activity `from` to activity `to` (internal
+// indices) that an instance file gives. Arcs from the source and to the sink
+// are implied by the model and dropped, as is an arc to a number past the
+// sink. An arc to a lower or equal number cannot be stored (the model keeps
+// index order topological) and makes the read fail: false. Dropping it would
+// let a schedule that breaks it pass validation.
+bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to);
+
+// The tokens of a file, one after the other, across line ends.
+class TokenStream {
+public:
+    explicit TokenStream(FILE* file) : file_(file) {}
+
+    // False at the end of the file. The token stays valid until the next call.
+    bool Next(std::string_view& token);
+
+private:
+    FILE* file_;
+    std::string line_;
+    std::vector<std::string_view> tokens_;
+    size_t next_ = 0;
+};

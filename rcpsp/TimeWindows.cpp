@@ -1,0 +1,337 @@
+// Time windows and the precedence structure every bound rests on: the
+// critical-path passes, the incremental propagation of a changed window, the
+// transitive closure, and the lists of activities that may run in parallel.
+//
+// Arcs run from lower to higher indices, so every pass below is a plain loop
+// in index order.
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "rcpsp/CRCPSP.h"
+
+namespace {
+
+// An activity of a SAT-based instance is carried out only when its variable
+// (index + 1) is assigned true; without SAT variables every activity is.
+bool Realized(const TSATPB& sat, int32_t i)
+{
+    if (sat.VariableCount() < 1) return true;
+    const int32_t v = i + 1;
+    if (!sat.assigned || !sat.value) return false;
+    if (v < 0 || v >= sat.assigned->bits || v >= sat.value->bits) return false;
+    return sat.assigned->Test(v) && sat.value->Test(v);
+}
+
+// Makes sure v holds at least n entries; new entries read 0.
+void AtLeast(TVector<int>& v, int32_t n)
+{
+    if (v.count < n) v.Count(n);
+}
+
+// The worklist of the propagation: a bit per activity and the range in which
+// set bits may lie. Popping the smallest (or largest) bit gives the order a
+// sorted list would give, without sorting: each activity is handled after
+// all of its changed neighbours on that side. Each phase pops until empty,
+// so the shared bit store is clean again when a call returns.
+class Worklist {
+public:
+    Worklist(std::vector<uint64_t>& store, int32_t n) : bits(store)
+    {
+        const size_t words = (static_cast<size_t>(n) + 63) / 64;
+        if (bits.size() < words) bits.resize(words, 0);
+    }
+
+    void Push(int32_t i)
+    {
+        bits[static_cast<size_t>(i) >> 6] |= uint64_t{1} << (i & 63);
+        if (empty) {
+            lo = hi = i;
+            empty = false;
+        } else {
+            if (i < lo) lo = i;
+            if (i > hi) hi = i;
+        }
+    }
+
+    bool PopSmallest(int32_t& g)
+    {
+        if (empty) return false;
+        for (int32_t x = lo >> 6; x <= hi >> 6; ++x) {
+            uint64_t& word = bits[static_cast<size_t>(x)];
+            if (!word) continue;
+            g = x * 64 + std::countr_zero(word);
+            word &= word - 1;
+            lo = g;
+            return true;
+        }
+        empty = true;
+        return false;
+    }
+
+    bool PopLargest(int32_t& g)
+    {
+        if (empty) return false;
+        for (int32_t x = hi >> 6; x >= lo >> 6; --x) {
+            uint64_t& word = bits[static_cast<size_t>(x)];
+            if (!word) continue;
+            const int32_t bit = 63 - std::countl_zero(word);
+            g = x * 64 + bit;
+            word &= ~(uint64_t{1} << bit);
+            hi = g;
+            return true;
+        }
+        empty = true;
+        return false;
+    }
+
+private:
+    std::vector<uint64_t>& bits;
+    int32_t lo = 0;
+    int32_t hi = 0;
+    bool empty = true;
+};
+
+}  // namespace
+
+int CRCPSP::CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVector<int>* subset,
+                         TVector<int>* durations)
+{
+    const int32_t n = duration.count;
+    const bool plain = !subset && !durations;
+    if (n <= 2) {
+        // A project without real activities takes no time. Its windows are
+        // sized to it, so that nothing of an earlier instance stays in them.
+        es.Count(0);
+        es.Count(n);
+        if (plain) {
+            if (ls) {
+                ls->Count(0);
+                ls->Count(n);
+            }
+            cpmLength = 0;
+        }
+        return 0;
+    }
+    const int32_t sink = n - 1;
+    es.Count(n);
+    int* e = es.items;
+
+    if (plain) {
+        std::vector<char> realized(static_cast<size_t>(n));
+        std::vector<int> took(static_cast<size_t>(n));
+        for (int32_t j = 0; j < n; ++j) {
+            realized[static_cast<size_t>(j)] = Realized(sat, j);
+            took[static_cast<size_t>(j)] = realized[static_cast<size_t>(j)] ? Duration(j) : 0;
+        }
+        for (int32_t j = 0; j < n; ++j) {
+            int start = 0;
+            const TVector<int>& before = predecessors[j];
+            for (int32_t p = 0; p < before.count; ++p) {
+                const int32_t m = before.items[p];
+                if (m < 0 || m >= n) continue;
+                const int candidate = e[m] + took[static_cast<size_t>(m)];
+                if (candidate > start) start = candidate;
+            }
+            e[j] = start;
+        }
+        cpmLength = e[sink];
+        if (ls) {
+            const int h = horizon > e[sink] ? horizon : e[sink];
+            ls->Count(0);
+            ls->Count(n);
+            int* l = ls->items;
+            for (int32_t k = n - 1; k >= 0; --k) {
+                // The realized test is made on the successor, while the
+                // duration taken off is the activity's own.
+                const int own = Duration(k);
+                int latest = h - own;
+                const TVector<int>& after = successors[k];
+                for (int32_t s = 0; s < after.count; ++s) {
+                    const int32_t v = after.items[s];
+                    if (v < 0 || v >= n) continue;
+                    const int candidate = realized[static_cast<size_t>(v)] ? l[v] - own : l[v];
+                    if (candidate < latest) latest = candidate;
+                }
+                l[k] = latest;
+            }
+        }
+        return e[sink];
+    }
+
+    // Subset form: only the listed activities take time, with the given
+    // durations when there are any.
+    std::vector<char> counted(static_cast<size_t>(n), subset ? 0 : 1);
+    if (subset)
+        for (int32_t x = 0; x < subset->count; ++x) {
+            const int32_t m = subset->items[x];
+            if (m >= 0 && m < n) counted[static_cast<size_t>(m)] = 1;
+        }
+    for (int32_t j = 0; j < n; ++j) {
+        int start = 0;
+        const TVector<int>& before = predecessors[j];
+        for (int32_t p = 0; p < before.count; ++p) {
+            const int32_t m = before.items[p];
+            if (m < 0 || m >= n) continue;
+            int candidate = e[m];
+            if (counted[static_cast<size_t>(m)]) candidate += durations ? (*durations)[m] : Duration(m);
+            if (candidate > start) start = candidate;
+        }
+        e[j] = start;
+    }
+    return e[sink];
+}
+
+int CRCPSP::PropagateWindows(TVector<int>& es, TVector<int>& ls, int a, int b, int lag)
+{
+    const int32_t n = duration.count;
+    if (a < 0 || a >= n || b < -1 || b >= n) return 0;
+    AtLeast(es, n);
+    AtLeast(ls, n);
+    int* e = es.items;
+    int* l = ls.items;
+    auto d = [this](int32_t i) { return Duration(i); };
+
+    static thread_local std::vector<uint64_t> store;
+    int result = 0;
+
+    {
+        Worklist list(store, n);
+        if (b >= 0) {
+            const int need = e[a] + d(a) + lag;
+            if (e[b] < need) {
+                e[b] = need;
+                list.Push(b);
+            }
+        } else {
+            list.Push(a);
+        }
+        int32_t g;
+        while (list.PopSmallest(g)) {
+            const int finish = e[g] + d(g);
+            const TVector<int>& after = successors[g];
+            for (int32_t s = 0; s < after.count; ++s) {
+                const int32_t v = after.items[s];
+                if (v < 0 || v >= n) continue;
+                if (e[v] < finish) {
+                    e[v] = finish;
+                    list.Push(v);
+                }
+            }
+            if (l[g] < e[g]) result = 1;
+        }
+    }
+
+    {
+        Worklist list(store, n);
+        if (b >= 0) {
+            if (l[b] - d(a) - lag < l[a]) {
+                l[a] = l[b] - lag - d(a);
+                list.Push(a);
+            }
+        } else {
+            list.Push(a);
+        }
+        int32_t g;
+        while (list.PopLargest(g)) {
+            const TVector<int>& before = predecessors[g];
+            for (int32_t p = 0; p < before.count; ++p) {
+                const int32_t v = before.items[p];
+                if (v < 0 || v >= n) continue;
+                if (l[g] - d(v) < l[v]) {
+                    l[v] = l[g] - d(v);
+                    list.Push(v);
+                }
+            }
+            if (l[g] < e[g]) result = 1;
+        }
+    }
+    return result;
+}
+
+void CRCPSP::PrecedenceClosure(TSetOfSets<int>& successorTable, TSetOfSets<int>* predecessorTable)
+{
+    const int32_t n = duration.count;
+    successorTable.Count(n, 0);
+    for (int32_t i = n - 1; i >= 0; --i) {
+        TVector<int>& row = successorTable[i];
+        row.Count(0);
+        const TVector<int>& direct = successors[i];
+        for (int32_t s = 0; s < direct.count; ++s) {
+            const int32_t c = direct.items[s];
+            if (c <= i || c >= n) continue;  // rows above i are already complete
+            row.Add(c);
+            row += successorTable[c];
+        }
+        row.RemoveDuplicates();
+    }
+    if (!predecessorTable) return;
+    predecessorTable->Count(n, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        TVector<int>& row = (*predecessorTable)[i];
+        row.Count(0);
+        const TVector<int>& direct = predecessors[i];
+        for (int32_t p = 0; p < direct.count; ++p) {
+            const int32_t c = direct.items[p];
+            if (c < 0 || c >= i) continue;  // rows below i are already complete
+            row.Add(c);
+            row += (*predecessorTable)[c];
+        }
+        row.RemoveDuplicates();
+    }
+}
+
+void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>* incompatibleTable)
+{
+    const int32_t n = duration.count;
+    parallelTable.Count(0, 0);
+    if (incompatibleTable) incompatibleTable->Count(0, 0);
+
+    // Row i of related: every transitive predecessor and successor of i.
+    TSetOfSets<int> related;
+    PrecedenceClosure(related, nullptr);
+    for (int32_t j = 0; j < n; ++j) {
+        TVector<int>& row = related[j];
+        const int32_t later = row.count;
+        for (int32_t x = 0; x < later; ++x) {
+            const int32_t s = row.items[x];
+            if (s > j) related[s].Add(j);
+        }
+    }
+    for (int32_t j = 0; j < n; ++j) related[j].RemoveDuplicates();
+
+    parallelTable.Count(n, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        TVector<int>& row = parallelTable[i];
+        const TVector<int>& near = related[i];
+        int32_t x = 0;
+        for (int32_t j = 0; j < n; ++j) {
+            while (x < near.count && near.items[x] < j) ++x;
+            if (j == i || (x < near.count && near.items[x] == j)) continue;
+            row.Add(j);
+        }
+    }
+    if (!incompatibleTable) return;
+
+    incompatibleTable->Count(n, 0);
+    const int32_t resources = ResourceCount();
+    auto need = [this](int32_t i, int32_t k) -> int64_t {
+        if (!IsActivity(i)) return 0;
+        const TVector<int>& row = requirement[i];
+        return k - 1 < row.count ? row.items[k - 1] : 0;
+    };
+    for (int32_t j = 0; j < n; ++j) {
+        TVector<int>& row = parallelTable[j];
+        TVector<int>& apart = (*incompatibleTable)[j];
+        int32_t kept = 0;
+        for (int32_t x = 0; x < row.count; ++x) {
+            const int32_t g = row.items[x];
+            bool clash = false;
+            for (int32_t k = 1; k <= resources && !clash; ++k)
+                clash = need(j, k) + need(g, k) > capacity.items[k - 1];
+            if (clash) apart.Add(g);
+            else row.items[kept++] = g;
+        }
+        row.count = kept;
+    }
+}

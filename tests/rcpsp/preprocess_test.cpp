@@ -1,0 +1,399 @@
+// Preprocessing, mode selection and the reductions.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "rcpsp/CRCPSP.h"
+#include "rcpsp/CSchedule.h"
+#include "tests/rcpsp/build_instance.h"
+
+using test_rcpsp::Build;
+using test_rcpsp::Mode;
+using test_rcpsp::MultiModeInstance;
+using test_rcpsp::SingleModeInstance;
+using test_rcpsp::Values;
+
+namespace {
+
+using Row = std::vector<int>;
+
+TEST(Preprocess, SingleModeChain)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{3, 4}, {5}, {{2}, {2}}, {{1, 2}}});
+    EXPECT_EQ(engine.cpmLength, 7);
+    EXPECT_EQ(engine.lowerBound, 7);
+    EXPECT_EQ(engine.upperBound, 7);
+    EXPECT_EQ(engine.durationSum, 7);
+    EXPECT_EQ(engine.maxDuration, 4);
+    EXPECT_EQ(Values(engine.minWork[1]), Row{6});
+    EXPECT_EQ(Values(engine.minWork[2]), Row{8});
+    EXPECT_EQ(Values(engine.maxRequirement), Row{2});
+    EXPECT_EQ(engine.capacityBound, 3);  // work 14 over capacity 5
+    EXPECT_EQ(Values(engine.cpmEarliestStart), (Row{0, 0, 3, 7}));
+    EXPECT_EQ(Values(engine.cpmLatestStart), (Row{0, 0, 3, 7}));
+    EXPECT_EQ(Values(engine.earliestStart), (Row{0, 0, 3, 7}));
+    EXPECT_EQ(Values(engine.latestStart), (Row{0, 0, 3, 7}));
+    EXPECT_EQ(engine.parallel[1].Count(), 0);
+
+    EXPECT_EQ(engine.RemoveIrrelevantResources(), 1);  // total 4 <= 5
+    EXPECT_EQ(engine.ResourceCount(), 0);
+}
+
+TEST(Preprocess, CapacityBoundRaisesTheLowerBound)
+{
+    CRCPSP engine;
+    // Three unrelated activities of duration 2 that each need the whole
+    // resource: the critical path is 2, the work 6 over capacity 1.
+    Build(engine, SingleModeInstance{{2, 2, 2}, {1}, {{1}, {1}, {1}}, {}});
+    EXPECT_EQ(engine.cpmLength, 2);
+    EXPECT_EQ(engine.capacityBound, 6);
+    EXPECT_EQ(engine.lowerBound, 6);
+    EXPECT_EQ(engine.upperBound, 6);
+    // Windows for the horizon of the upper bound.
+    EXPECT_EQ(engine.LatestStart(1), 4);
+    EXPECT_EQ(engine.cpmLatestStart[1], 0);
+    // Every pair needs 2 of a capacity of 1: incompatible, none parallel.
+    EXPECT_EQ(Values(engine.incompatible[1]), (Row{2, 3}));
+    EXPECT_EQ(engine.parallel[1].Count(), 0);
+    EXPECT_EQ(engine.Indicator(7), 6);
+}
+
+TEST(Preprocess, MultiModeInstance)
+{
+    CRCPSP engine;
+    // Resource 1 renewable (capacity 4), resource 2 nonrenewable (10).
+    MultiModeInstance instance{{4, 10}, 1,
+                               {{{3, {2, 5}}, {5, {1, 2}}},
+                                {{4, {1, 3}}, {2, {3, 4}}}},
+                               {{1, 2}}};
+    Build(engine, instance);
+    EXPECT_EQ(engine.cpmLength, 5);  // shortest modes 3 + 2
+    EXPECT_EQ(engine.durationSum, 9);  // longest modes 5 + 4
+    EXPECT_EQ(engine.upperBound, 9);
+    EXPECT_EQ(engine.maxDuration, 5);
+    EXPECT_EQ(engine.lowerBound, 5);
+    EXPECT_EQ(engine.capacityBound, 3);  // least work 5 + 4 over 4
+    EXPECT_EQ(engine.selectedMode[1], 1);
+    EXPECT_EQ(engine.selectedMode[2], 2);
+    EXPECT_EQ(engine.Duration(2), 2);
+    EXPECT_EQ(engine.CurrentRequirement(2, 2), 4);
+    EXPECT_EQ(Values(engine.minWork[1]), Row{5});
+    EXPECT_EQ(Values(engine.minWork[2]), Row{4});
+    EXPECT_EQ(Values(engine.maxRequirement), (Row{3, 0}));
+    EXPECT_EQ(Values(engine.cpmEarliestStart), (Row{0, 0, 3, 5}));
+    EXPECT_EQ(Values(engine.latestStart), (Row{4, 4, 7, 9}));
+    // Multi-mode instances get no incompatible lists.
+    EXPECT_EQ(engine.incompatible.Count(), 0);
+}
+
+TEST(Preprocess, ForgetsTheBestSchedule)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{1}, {1}, {{1}}, {}});
+    engine.bestSchedule = new CSchedule;
+    engine.Preprocess();
+    EXPECT_EQ(engine.bestSchedule, nullptr);
+}
+
+// Loading an instance without real activities must not leave windows,
+// bounds or indicators of the instance before it in the engine.
+TEST(Preprocess, InstanceWithoutActivitiesLeavesNothingOfThePreviousOne)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{3, 4, 5}, {5}, {{2}, {2}, {4}}, {{1, 2}}});
+    engine.networkIndicators[3] = 0.5;
+    ASSERT_EQ(engine.earliestStart.Count(), 5);
+
+    engine.Reset();
+    engine.SetActivityCount(0);
+    engine.SetResourceCount(0);
+    engine.Preprocess();
+
+    EXPECT_EQ(engine.earliestStart.Count(), 0);
+    EXPECT_EQ(engine.latestStart.Count(), 0);
+    EXPECT_EQ(engine.cpmEarliestStart.Count(), 0);
+    EXPECT_EQ(engine.cpmLatestStart.Count(), 0);
+    EXPECT_EQ(engine.networkIndicators.Count(), 0);
+    EXPECT_EQ(engine.cpmLength, 0);
+    EXPECT_EQ(engine.lowerBound, 0);
+    EXPECT_EQ(engine.upperBound, 0);
+    EXPECT_EQ(engine.durationSum, 0);
+    EXPECT_EQ(engine.maxDuration, 0);
+    EXPECT_EQ(engine.capacityBound, 0);
+    EXPECT_EQ(engine.LatestStart(1), 0);
+}
+
+TEST(Preprocess, SourceAndSinkOnlyGetZeroWindows)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{3, 4}, {5}, {{2}, {2}}, {{1, 2}}});
+    engine.RemoveActivity(2);
+    engine.RemoveActivity(1);
+    ASSERT_EQ(engine.duration.Count(), 2);
+    engine.Preprocess();
+    EXPECT_EQ(Values(engine.earliestStart), (Row{0, 0}));
+    EXPECT_EQ(Values(engine.latestStart), (Row{0, 0}));
+    EXPECT_EQ(Values(engine.cpmLatestStart), (Row{0, 0}));
+    EXPECT_EQ(engine.cpmLength, 0);
+    EXPECT_EQ(engine.upperBound, 0);
+}
+
+TEST(Preprocess, AfterRemovalsTheWindowsFitTheSmallerInstance)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{3, 0, 4}, {5}, {{2}, {0}, {2}}, {{1, 2}, {2, 3}}});
+    engine.RemoveActivity(2);
+    engine.Preprocess();
+    EXPECT_EQ(Values(engine.earliestStart), (Row{0, 0, 3, 7}));
+    EXPECT_EQ(Values(engine.cpmLatestStart), (Row{0, 0, 3, 7}));
+    EXPECT_EQ(Values(engine.successors[1]), Row{2});
+}
+
+// Capacities of 0 or below must never be divided by.
+TEST(Preprocess, CapacityOfZeroOrBelow)
+{
+    for (int c : {0, -3}) {
+        CRCPSP engine;
+        Build(engine, SingleModeInstance{{3, 4}, {c, 5}, {{2, 1}, {2, 1}}, {}});
+        EXPECT_EQ(engine.cpmLength, 4) << c;
+        EXPECT_GE(engine.lowerBound, 4) << c;
+        // The resource can never be removed: it cannot hold the demands.
+        engine.RemoveIrrelevantResources();
+        EXPECT_EQ(engine.ResourceCount(), 1) << c;
+        EXPECT_EQ(engine.Capacity(1), c);
+    }
+}
+
+TEST(Preprocess, LargeValuesDoNotWrap)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{2000000000, 2000000000}, {5}, {{100000}, {0}}, {}});
+    EXPECT_EQ(engine.durationSum, INT32_MAX);
+    EXPECT_EQ(engine.maxDuration, 2000000000);
+    EXPECT_EQ(engine.minWork[1][0], INT32_MAX);
+    EXPECT_EQ(engine.minWork[2][0], 0);
+}
+
+struct IrrelevantCase {
+    const char* name;
+    SingleModeInstance instance;
+    int removed;
+    Row capacities;  // left after the removal
+};
+
+class IrrelevantResourcesTest : public testing::TestWithParam<IrrelevantCase> {};
+
+TEST_P(IrrelevantResourcesTest, RemovesResourcesThatNeverBind)
+{
+    const IrrelevantCase& c = GetParam();
+    CRCPSP engine;
+    Build(engine, c.instance);
+    EXPECT_EQ(engine.RemoveIrrelevantResources(), c.removed);
+    EXPECT_EQ(Values(engine.capacity), c.capacities);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Preprocess, IrrelevantResourcesTest,
+    testing::Values(IrrelevantCase{"UnrelatedPairExceeds", {{1, 1}, {5}, {{3}, {3}}, {}}, 0, {5}},
+                    IrrelevantCase{"OrderedPairFits", {{1, 1}, {5}, {{3}, {3}}, {{1, 2}}}, 1, {}},
+                    IrrelevantCase{"TotalFits", {{1, 1}, {6}, {{3}, {3}}, {}}, 1, {}},
+                    IrrelevantCase{"ParallelSumFits", {{1, 1, 1}, {5}, {{2}, {3}, {4}}, {{2, 3}}}, 0, {5}},
+                    IrrelevantCase{"ParallelSumFitsExactly", {{1, 1, 1}, {7}, {{2}, {3}, {4}}, {{1, 2}, {1, 3}}},
+                                   1, {}},
+                    IrrelevantCase{"OnlyTheMiddleGoes", {{1, 1}, {5, 9, 4}, {{3, 1, 2}, {3, 1, 3}}, {}}, 1, {5, 4}}),
+    [](const testing::TestParamInfo<IrrelevantCase>& p) { return p.param.name; });
+
+TEST(Preprocess, NonrenewableResourceBelowTotalStays)
+{
+    CRCPSP engine;
+    // Ordered activities: a renewable resource would go, a nonrenewable one
+    // adds up over the whole project and stays.
+    Build(engine, MultiModeInstance{{5, 5}, 1, {{{1, {3, 3}}}, {{1, {3, 3}}}}, {{1, 2}}});
+    EXPECT_EQ(engine.RemoveIrrelevantResources(), 1);
+    EXPECT_EQ(Values(engine.capacity), Row{5});
+    EXPECT_EQ(engine.RenewableCount(), 0);
+}
+
+TEST(Preprocess, IrrelevanceCountsTheLargestModeRequirement)
+{
+    CRCPSP engine;
+    // The shortest modes need 1 each; the other modes need 4.
+    Build(engine, MultiModeInstance{{5}, 1, {{{1, {1}}, {2, {4}}}, {{1, {1}}, {2, {4}}}}, {}});
+    EXPECT_EQ(engine.MaxRequirement(1, 1), 4);
+    EXPECT_EQ(engine.MinRequirement(1, 1), 1);
+    EXPECT_EQ(engine.RemoveIrrelevantResources(), 0);
+}
+
+TEST(Preprocess, MaxAndMinRequirementIncludeTheCurrentOne)
+{
+    CRCPSP engine;
+    Build(engine, MultiModeInstance{{9}, 1, {{{1, {3}}, {2, {5}}}}, {}}, false);
+    engine.SetCurrentRequirement(1, 1, 7);
+    EXPECT_EQ(engine.MaxRequirement(1, 1), 7);
+    EXPECT_EQ(engine.MinRequirement(1, 1), 3);
+    engine.SetCurrentRequirement(1, 1, 1);
+    EXPECT_EQ(engine.MinRequirement(1, 1), 1);
+    EXPECT_EQ(engine.MaxRequirement(0, 1), 0);
+}
+
+struct ExtremeCase {
+    Row durations;
+    int kind;
+    int selected;
+};
+
+TEST(Preprocess, SelectExtremeModesBreaksTiesUpward)
+{
+    const ExtremeCase cases[] = {{{5, 3, 3}, 0, 3}, {{5, 7, 7}, 1, 3}, {{4, 2, 6}, 0, 2}, {{4, 2, 6}, 1, 3},
+                                 {{4, 2, 6}, -5, 2}, {{4, 2, 6}, 2, 1}, {{3, 3, 3}, 1, 3}};
+    for (const ExtremeCase& c : cases) {
+        CRCPSP engine;
+        MultiModeInstance instance{{9}, 1, {}, {}};
+        instance.activities.resize(1);
+        for (int d : c.durations) instance.activities[0].push_back(Mode{d, {1}});
+        Build(engine, instance, false);
+        engine.SelectExtremeModes(c.kind);
+        EXPECT_EQ(engine.selectedMode[1], c.selected) << c.kind << " " << c.durations[1];
+        EXPECT_EQ(engine.Duration(1), c.durations[c.selected - 1]);
+    }
+}
+
+TEST(Preprocess, SelectExtremeModesLeavesSingleModeAlone)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{3}, {1}, {{1}}, {}}, false);
+    engine.SelectExtremeModes(1);
+    EXPECT_EQ(engine.Duration(1), 3);
+    EXPECT_EQ(engine.selectedMode.Count(), 0);
+}
+
+TEST(Preprocess, ModeDominated)
+{
+    CRCPSP engine;
+    Build(engine, MultiModeInstance{{9, 9}, 2, {{{5, {2, 1}}, {4, {2, 1}}, {4, {2, 1}}, {6, {1, 3}}}}, {}}, false);
+    EXPECT_TRUE(engine.ModeDominated(1, 1, 2));
+    EXPECT_FALSE(engine.ModeDominated(1, 2, 1));
+    EXPECT_TRUE(engine.ModeDominated(1, 2, 3));
+    EXPECT_TRUE(engine.ModeDominated(1, 3, 2));
+    EXPECT_FALSE(engine.ModeDominated(1, 4, 1));  // longer, but needs less of resource 1
+    EXPECT_FALSE(engine.ModeDominated(1, 1, 4));
+}
+
+TEST(Preprocess, RemoveModeKeepsTheSelectedModeNamed)
+{
+    CRCPSP engine;
+    Build(engine, MultiModeInstance{{9, 9}, 2, {{{1, {11, 21}}, {2, {12, 22}}, {3, {13, 23}}}}, {}}, false);
+    engine.SelectMode(1, 3);
+    engine.RemoveMode(1, 1);
+    EXPECT_EQ(engine.ModeCount(1), 2);
+    EXPECT_EQ(engine.selectedMode[1], 2);
+    EXPECT_EQ(Values(engine.modeDuration[1]), (Row{2, 3}));
+    EXPECT_EQ(Values(engine.modeRequirement[1]), (Row{12, 13, 22, 23}));
+    // The current values stay until the next selection.
+    EXPECT_EQ(engine.Duration(1), 3);
+
+    engine.RemoveMode(1, 2);
+    EXPECT_EQ(engine.selectedMode[1], 1);
+    EXPECT_EQ(Values(engine.modeDuration[1]), Row{2});
+    EXPECT_EQ(Values(engine.modeRequirement[1]), (Row{12, 22}));
+
+    engine.RemoveMode(1, 2);
+    engine.RemoveMode(0, 1);
+    EXPECT_EQ(engine.ModeCount(1), 1);
+}
+
+TEST(Preprocess, ReduceModesStageOneRemovesDominatedModesOnly)
+{
+    CRCPSP engine;
+    // Activity 1: mode 1 is dominated by mode 2. Activity 2: mode 1 needs
+    // more than the capacity, which only the second stage would remove.
+    Build(engine, MultiModeInstance{{5}, 1, {{{5, {2}}, {4, {2}}}, {{1, {9}}, {2, {1}}}}, {}});
+    EXPECT_EQ(engine.ReduceModes(), 1);
+    EXPECT_EQ(Values(engine.modeDuration[1]), Row{4});
+    EXPECT_EQ(engine.ModeCount(2), 2);
+    // The next call runs the second stage.
+    EXPECT_EQ(engine.ReduceModes(), 1);
+    EXPECT_EQ(Values(engine.modeDuration[2]), Row{2});
+    EXPECT_EQ(engine.ReduceModes(), 0);
+}
+
+TEST(Preprocess, ReduceModesOfEqualModesKeepsTheLowerOne)
+{
+    CRCPSP engine;
+    Build(engine, MultiModeInstance{{5}, 1, {{{3, {1}}, {3, {1}}, {3, {1}}}}, {}});
+    EXPECT_EQ(engine.ReduceModes(), 2);
+    EXPECT_EQ(engine.ModeCount(1), 1);
+}
+
+TEST(Preprocess, ReduceModesStageTwoRemovesModesOverCapacity)
+{
+    CRCPSP engine;
+    Build(engine, MultiModeInstance{{2}, 1, {{{1, {4}}, {3, {1}}, {2, {3}}}}, {}});
+    EXPECT_EQ(engine.ReduceModes(), 2);
+    EXPECT_EQ(Values(engine.modeDuration[1]), Row{3});
+    EXPECT_EQ(Values(engine.modeRequirement[1]), Row{1});
+}
+
+// An activity whose every mode needs more than a renewable capacity keeps
+// its last mode: the instance is infeasible, but the activity stays
+// selectable and schedulable.
+TEST(Preprocess, ReduceModesKeepsTheLastModeOverCapacity)
+{
+    CRCPSP engine;
+    Build(engine, MultiModeInstance{{2}, 1, {{{1, {4}}, {2, {3}}}, {{1, {1}}}}, {}});
+    EXPECT_EQ(engine.ReduceModes(), 1);
+    ASSERT_EQ(engine.ModeCount(1), 1);
+    EXPECT_EQ(engine.ModeDuration(1, 1), 1);
+    EXPECT_EQ(engine.ReduceModes(), 0);
+    EXPECT_EQ(engine.ModeCount(1), 1);
+    engine.Preprocess();
+    EXPECT_EQ(engine.Duration(1), 1);
+    EXPECT_EQ(engine.CurrentRequirement(1, 1), 4);
+}
+
+TEST(Preprocess, ReduceModesStageThreeUsesTheNonrenewableSlack)
+{
+    CRCPSP engine;
+    // Capacity 10, least requirements 4 and 3: slack 3.
+    Build(engine, MultiModeInstance{{10}, 0, {{{5, {4}}, {1, {8}}, {2, {7}}}, {{1, {3}}}}, {}});
+    EXPECT_EQ(engine.ReduceModes(), 1);
+    EXPECT_EQ(Values(engine.modeDuration[1]), (Row{5, 2}));
+    EXPECT_EQ(Values(engine.modeRequirement[1]), (Row{4, 7}));
+}
+
+// A nonrenewable resource whose least total use already exceeds its capacity
+// makes the instance infeasible; its slack must not strip modes.
+TEST(Preprocess, ReduceModesLeavesModesOfAnOverdrawnResource)
+{
+    CRCPSP engine;
+    Build(engine, MultiModeInstance{{5}, 0, {{{5, {4}}, {1, {8}}}, {{1, {3}}}}, {}});
+    EXPECT_EQ(engine.ReduceModes(), 0);
+    EXPECT_EQ(engine.ModeCount(1), 2);
+    EXPECT_EQ(engine.ModeCount(2), 1);
+}
+
+TEST(Preprocess, ReduceModesOfSingleModeInstance)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{3}, {1}, {{5}}, {}});
+    EXPECT_EQ(engine.ReduceModes(), 0);
+    EXPECT_EQ(engine.Duration(1), 3);
+}
+
+TEST(Preprocess, ReductionsAlternateUntilNothingChanges)
+{
+    CRCPSP engine;
+    // Resource 2 never binds; once it is gone, activity 1's mode 2 is
+    // dominated, and without that mode resource 1 no longer binds either.
+    Build(engine, MultiModeInstance{{3, 10}, 2, {{{2, {1, 5}}, {3, {2, 1}}}, {{1, {2, 0}}}}, {}});
+    int rounds = 0;
+    while (engine.RemoveIrrelevantResources() + engine.ReduceModes() > 0 && rounds < 10) ++rounds;
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(engine.ModeCount(1), 1);
+    EXPECT_EQ(engine.ModeDuration(1, 1), 2);
+    EXPECT_EQ(engine.ResourceCount(), 0);
+    EXPECT_EQ(engine.RenewableCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/Host.h"
+#include "rcpsp/CRCPSP.h"
+
+namespace {
+
+constexpr int kPSPLIB = 0;
+constexpr int kPatterson = 1;
+
+std::string Fixture(const std::string& name) { return std::string(QUANDREL_TEST_DATA) + "/readers/" + name; }
+
+// Loads a file into the engine in the given format; false when the file does
+// not open.
+bool Load(CRCPSP& engine, const std::string& path, int format)
+{
+    FILE* file = HostOpen(path.c_str(), "rt");
+    if (!file) return false;
+    engine.SetParameter(0, format);
+    engine.LoadInstance(file);
+    std::fclose(file);
+    return true;
+}
+
+// A temporary file holding text, removed with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::string& text)
+    {
+        // Test cases may run in parallel processes: the process id keeps
+        // their files apart.
+        static int serial = 0;
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("readers_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".txt"))
+                    .string();
+        FILE* file = std::fopen(path_.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    ~TempFile() { std::remove(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::vector<int> Row(TSetOfSets<int>& table, int i)
+{
+    TVector<int>& row = table[i];
+    return std::vector<int>(row.items, row.items + row.count);
+}
+
+// ---- instances that load ---------------------------------------------------
+
+struct LoadCase {
+    const char* file;
+    int format;
+    int n;
+    int r;
+    int multiMode;
+    std::vector<int> durations;  // activities 1..N, after preprocessing
+    std::vector<int> capacities;
+    std::vector<std::pair<int, std::vector<int>>> successorRows;
+    int cpmLength;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.file; }
+
+class ReaderLoads : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(ReaderLoads, FillsTheModel)
+{
+    const LoadCase& c = GetParam();
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, Fixture(c.file), c.format)) << c.file;
+    ASSERT_EQ(engine.ActivityCount(), c.n);
+    EXPECT_EQ(engine.ResourceCount(), c.r);
+    EXPECT_EQ(engine.multiMode, c.multiMode);
+    for (int i = 1; i <= c.n; ++i) EXPECT_EQ(engine.Duration(i), c.durations[i - 1]) << "activity " << i;
+    for (int k = 1; k <= c.r; ++k) EXPECT_EQ(engine.Capacity(k), c.capacities[k - 1]) << "resource " << k;
+    for (const auto& [activity, row] : c.successorRows)
+        EXPECT_EQ(Row(engine.successors, activity), row) << "successors of " << activity;
+    // Preprocessing ran after the load.
+    EXPECT_EQ(engine.cpmLength, c.cpmLength);
+}
+
+const std::vector<std::pair<int, std::vector<int>>> kTinyArcs = {{0, {1, 2}}, {1, {3}}, {2, {4}}, {3, {4}}};
+const std::vector<std::pair<int, std::vector<int>>> kWrappedArcs = {
+    {0, {1, 2}}, {1, {3, 4, 5, 6}}, {2, {7}}, {6, {7}}};
+const std::vector<std::pair<int, std::vector<int>>> kMultiModeArcs = {{0, {1}}, {1, {2}}, {2, {3}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReaderLoads,
+    ::testing::Values(
+        LoadCase{"tiny.sm", kPSPLIB, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
+        // The request line of job number 0 is passed over.
+        LoadCase{"skip_job_zero.sm", kPSPLIB, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
+        LoadCase{"wrapped.sm", kPSPLIB, 6, 1, 0, {1, 1, 1, 1, 1, 1}, {1}, kWrappedArcs, 2},
+        LoadCase{"zero_resources.sm", kPSPLIB, 2, 0, 0, {2, 3}, {}, {{0, {1}}, {1, {2}}, {2, {3}}}, 5},
+        // Shortest modes are selected by preprocessing.
+        LoadCase{"tiny.mm", kPSPLIB, 2, 2, 1, {3, 2}, {4, 7}, kMultiModeArcs, 5},
+        LoadCase{"tiny_tabs.mm", kPSPLIB, 2, 2, 1, {3, 2}, {4, 7}, kMultiModeArcs, 5},
+        LoadCase{"tiny_crlf.rcp", kPatterson, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
+        LoadCase{"wrapped.rcp", kPatterson, 6, 1, 0, {1, 1, 1, 1, 1, 1}, {1}, kWrappedArcs, 2},
+        // An activity that precedes only the sink with a successor count of 0.
+        LoadCase{"zero_successors.rcp", kPatterson, 4, 1, 0, {2, 3, 4, 1}, {5}, {{0, {1, 2, 3}}, {1, {5}}, {2, {4}}}, 4},
+        LoadCase{"short.rcp", kPatterson, 3, 1, 0, {4, 0, 0}, {3}, {{0, {1, 3}}, {1, {2}}, {3, {4}}}, 4},
+        LoadCase{"zero_resources.rcp", kPatterson, 2, 0, 0, {2, 3}, {}, {{0, {1, 2}}, {1, {3}}, {2, {3}}}, 3}),
+    [](const ::testing::TestParamInfo<LoadCase>& p) {
+        std::string name = p.param.file;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(ReaderLoads, SingleModeRequirements)
+{
+    for (const auto& [file, format] : {std::pair{"tiny.sm", kPSPLIB}, std::pair{"tiny_crlf.rcp", kPatterson}}) {
+        CRCPSP engine;
+        ASSERT_TRUE(Load(engine, Fixture(file), format));
+        const int expected[3][2] = {{2, 0}, {1, 3}, {0, 2}};
+        for (int i = 1; i <= 3; ++i)
+            for (int k = 1; k <= 2; ++k)
+                EXPECT_EQ(engine.Requirement(i, k, 1), expected[i - 1][k - 1]) << file << " " << i << "," << k;
+    }
+}
+
+TEST(ReaderLoads, MultiModeTables)
+{
+    // The classic layout and the tab-separated variant hold the same instance.
+    for (const char* file : {"tiny.mm", "tiny_tabs.mm"}) {
+        SCOPED_TRACE(file);
+        CRCPSP engine;
+        ASSERT_TRUE(Load(engine, Fixture(file), kPSPLIB));
+        ASSERT_EQ(engine.ActivityCount(), 2);
+        EXPECT_EQ(engine.RenewableCount(), 1);
+        EXPECT_EQ(engine.ModeCount(1), 2);
+        EXPECT_EQ(engine.ModeCount(2), 3);
+        EXPECT_EQ(engine.ModeDuration(1, 1), 3);
+        EXPECT_EQ(engine.ModeDuration(1, 2), 5);
+        EXPECT_EQ(engine.ModeDuration(2, 3), 6);
+        const int activity1[2][2] = {{4, 2}, {2, 1}};  // [mode][resource]
+        const int activity2[3][2] = {{3, 6}, {1, 3}, {1, 0}};
+        for (int k = 1; k <= 2; ++k) {
+            for (int m = 1; m <= 2; ++m) EXPECT_EQ(engine.Requirement(1, k, m), activity1[m - 1][k - 1]);
+            for (int m = 1; m <= 3; ++m) EXPECT_EQ(engine.Requirement(2, k, m), activity2[m - 1][k - 1]);
+        }
+        EXPECT_EQ(engine.selectedMode[1], 1);
+        EXPECT_EQ(engine.selectedMode[2], 1);
+        EXPECT_EQ(engine.durationSum, 11);  // longest modes 5 + 6
+    }
+}
+
+// ---- files that fail ---------------------------------------------------------
+
+struct FailCase {
+    const char* file;
+    int format;
+};
+
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.file << " in format " << c.format; }
+
+class ReaderFails : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(ReaderFails, LeavesAnEmptyEngine)
+{
+    const FailCase& c = GetParam();
+    CRCPSP engine;
+    // A previous instance must not survive a failed load.
+    ASSERT_TRUE(Load(engine, Fixture("tiny.sm"), kPSPLIB));
+    ASSERT_EQ(engine.ActivityCount(), 3);
+    ASSERT_TRUE(Load(engine, Fixture(c.file), c.format)) << c.file;
+    EXPECT_EQ(engine.ActivityCount(), -2);
+    EXPECT_EQ(engine.ResourceCount(), 0);
+    EXPECT_EQ(engine.multiMode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ReaderFails,
+    ::testing::Values(
+        // Precedences against index order are refused, not dropped.
+        FailCase{"fail_backward_arc.sm", kPSPLIB}, FailCase{"fail_self_arc.sm", kPSPLIB},
+        FailCase{"fail_arc_to_source.sm", kPSPLIB}, FailCase{"fail_arc_from_sink.sm", kPSPLIB},
+        FailCase{"fail_backward_arc.rcp", kPatterson},
+        // Negative values.
+        FailCase{"fail_negative_duration.sm", kPSPLIB}, FailCase{"fail_negative_request.sm", kPSPLIB},
+        FailCase{"fail_negative_capacity.sm", kPSPLIB}, FailCase{"fail_negative_successor_count.sm", kPSPLIB},
+        FailCase{"fail_negative_duration.rcp", kPatterson}, FailCase{"fail_negative_request.rcp", kPatterson},
+        FailCase{"fail_negative_capacity.rcp", kPatterson},
+        // Modes.
+        FailCase{"fail_mode_count_zero.sm", kPSPLIB}, FailCase{"fail_mode_out_of_range.mm", kPSPLIB},
+        FailCase{"fail_mode_zero.mm", kPSPLIB},
+        // Structure.
+        FailCase{"fail_truncated.sm", kPSPLIB}, FailCase{"fail_no_availabilities.sm", kPSPLIB},
+        FailCase{"fail_missing_nonrenewable.sm", kPSPLIB}, FailCase{"fail_missing_renewable.sm", kPSPLIB},
+        FailCase{"fail_missing_jobs.sm", kPSPLIB},
+        // Garbage and absurd sizes.
+        FailCase{"fail_garbage_number.sm", kPSPLIB}, FailCase{"fail_huge_real.sm", kPSPLIB},
+        FailCase{"fail_huge_jobs.sm", kPSPLIB}, FailCase{"fail_huge_resources.sm", kPSPLIB},
+        FailCase{"fail_huge_modes.sm", kPSPLIB}, FailCase{"fail_huge_durations.sm", kPSPLIB},
+        FailCase{"fail_garbage_number.rcp", kPatterson}, FailCase{"fail_huge_count.rcp", kPatterson},
+        FailCase{"fail_huge_resources.rcp", kPatterson},
+        // A Patterson file read as PSPLIB and the other way round.
+        FailCase{"tiny_crlf.rcp", kPSPLIB}, FailCase{"tiny.sm", kPatterson}),
+    [](const ::testing::TestParamInfo<FailCase>& p) {
+        std::string name = p.param.file;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name + (p.param.format == kPSPLIB ? "_as_psplib" : "_as_patterson");
+    });
+
+TEST(ReaderFrame, FormatWithoutReaderLoadsNothing)
+{
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, Fixture("tiny.sm"), kPSPLIB));
+    ASSERT_TRUE(Load(engine, Fixture("tiny.sm"), 9));
+    EXPECT_EQ(engine.ActivityCount(), -2);
+    EXPECT_EQ(engine.GetParameter(0), 9);  // the parameter itself stays
+}
+
+TEST(ReaderFrame, NestedPattersonReadIsNotPreprocessed)
+{
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, Fixture("tiny_crlf.rcp"), -1));
+    EXPECT_EQ(engine.ActivityCount(), 3);
+    EXPECT_EQ(engine.Duration(2), 4);
+    EXPECT_EQ(engine.cpmLength, 0);
+    EXPECT_EQ(engine.upperBound, -1);
+}
+
+TEST(ReaderFrame, LoadsOneInstanceAfterAnother)
+{
+    // A single-mode instance after a multi-mode one keeps nothing of it.
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, Fixture("tiny.mm"), kPSPLIB));
+    ASSERT_EQ(engine.multiMode, 1);
+    ASSERT_TRUE(Load(engine, Fixture("tiny.sm"), kPSPLIB));
+    EXPECT_EQ(engine.multiMode, 0);
+    EXPECT_EQ(engine.ActivityCount(), 3);
+    EXPECT_EQ(engine.Duration(1), 3);
+    EXPECT_EQ(engine.ModeCount(1), 1);
+    ASSERT_TRUE(Load(engine, Fixture("tiny.mm"), kPSPLIB));
+    EXPECT_EQ(engine.ModeCount(2), 3);
+    EXPECT_EQ(engine.Requirement(2, 2, 1), 6);
+}
+
+// ---- long lines ------------------------------------------------------------
+
+// A line of `count` successor numbers, 3..count+2, led by `lead` and padded
+// with blanks in front so that one number stands across the 4095th and
+// 4096th characters, where a reader with a fixed buffer would cut it in two.
+std::string LongLine(const std::string& lead, int count)
+{
+    for (size_t pad = 0; pad < 8; ++pad) {
+        std::string line = std::string(pad, ' ') + lead + " " + std::to_string(count);
+        for (int j = 3; j <= count + 2; ++j) line += " " + std::to_string(j);
+        if (isdigit(static_cast<unsigned char>(line.at(4094))) && isdigit(static_cast<unsigned char>(line.at(4095))))
+            return line;
+    }
+    return {};
+}
+
+TEST(ReaderLongLines, PSPLIBSuccessorListIsReadWhole)
+{
+    // Job 2 precedes every later job but the sink, its list on one line.
+    const int n = 1500;
+    const std::string line = LongLine("2 1", n - 1);
+    ASSERT_FALSE(line.empty());
+    std::string text = "jobs (incl. supersource/sink ):  " + std::to_string(n + 2) +
+                       "\n  - renewable                 :  1   R\n"
+                       "  - nonrenewable              :  0   N\n"
+                       "jobnr.    #modes  #successors   successors\n"
+                       "1 1 1 2\n" +
+                       line + "\n";
+    for (int j = 3; j <= n + 1; ++j) text += std::to_string(j) + " 1 1 " + std::to_string(n + 2) + "\n";
+    text += std::to_string(n + 2) + " 1 0\n****\nREQUESTS/DURATIONS:\n----\n";
+    for (int j = 1; j <= n + 2; ++j) text += std::to_string(j) + " 1 " + (j == 1 || j == n + 2 ? "0" : "1") + " 1\n";
+    text += "****\nRESOURCEAVAILABILITIES:\n  R 1\n  1\n";
+    TempFile file(text);
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, file.Path(), kPSPLIB));
+    ASSERT_EQ(engine.ActivityCount(), n);
+    EXPECT_EQ(engine.SuccessorCount(1), n - 1);
+    for (int j = 2; j <= n; ++j) ASSERT_EQ(Row(engine.predecessors, j), std::vector<int>{1}) << j;
+    EXPECT_EQ(engine.cpmLength, 2);
+}
+
+TEST(ReaderLongLines, PattersonSuccessorListIsReadWhole)
+{
+    // Activity 1 (duration 1) precedes every later activity but the sink.
+    const int n = 1500;
+    const std::string line = LongLine("1", n - 1);
+    ASSERT_FALSE(line.empty());
+    std::string text = std::to_string(n + 2) + " 0\n0 1 2\n" + line + "\n";
+    for (int j = 3; j <= n + 1; ++j) text += "1 1 " + std::to_string(n + 2) + "\n";
+    text += "0 0\n";
+    TempFile file(text);
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, file.Path(), kPatterson));
+    ASSERT_EQ(engine.ActivityCount(), n);
+    EXPECT_EQ(engine.SuccessorCount(1), n - 1);
+    for (int j = 1; j <= n; ++j) ASSERT_EQ(engine.Duration(j), 1) << j;
+    EXPECT_EQ(engine.cpmLength, 2);
+}
+
+// ---- published benchmark files -------------------------------------------
+
+std::string SharedData(const std::string& name) { return std::string(QUANDREL_SHARED_DATA) + "/" + name; }
+
+struct PublishedCase {
+    const char* file;
+    int format;
+    int n;
+    int r;
+    std::vector<int> firstDurations;  // activities 1, 2, ...
+    std::vector<int> capacities;
+    std::vector<int> firstRequirements;  // activity 1 on resources 1..R
+    std::vector<int> successorsOf1;      // in file order
+};
+
+void PrintTo(const PublishedCase& c, std::ostream* os) { *os << c.file; }
+
+class PublishedFiles : public ::testing::TestWithParam<PublishedCase> {};
+
+TEST_P(PublishedFiles, Load)
+{
+    const PublishedCase& c = GetParam();
+    const std::string path = SharedData(c.file);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "benchmark data not present: " << path;
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, path, c.format));
+    ASSERT_EQ(engine.ActivityCount(), c.n);
+    ASSERT_EQ(engine.ResourceCount(), c.r);
+    for (size_t i = 0; i < c.firstDurations.size(); ++i)
+        EXPECT_EQ(engine.Duration(static_cast<int>(i) + 1), c.firstDurations[i]) << "activity " << i + 1;
+    for (int k = 1; k <= c.r; ++k) {
+        EXPECT_EQ(engine.Capacity(k), c.capacities[k - 1]) << "resource " << k;
+        EXPECT_EQ(engine.CurrentRequirement(1, k), c.firstRequirements[k - 1]) << "resource " << k;
+    }
+    EXPECT_EQ(Row(engine.successors, 1), c.successorsOf1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedData, PublishedFiles,
+    ::testing::Values(
+        PublishedCase{"psplib/j30.sm/j301_1.sm", kPSPLIB, 30, 4, {8, 4, 6, 3}, {12, 13, 4, 12}, {4, 0, 0, 0},
+                      {5, 10, 14}},
+        PublishedCase{"patterson/pat1.rcp", kPatterson, 12, 3, {6, 4, 3, 1}, {2, 1, 2}, {1, 0, 0}, {8, 9}},
+        // Activity 7 of this file gives no successor at all.
+        PublishedCase{"patterson/pat3.rcp", kPatterson, 11, 3, {3, 5, 6, 2, 3, 3, 4}, {6, 7, 6}, {3, 2, 1}, {3, 4}},
+        PublishedCase{"rg30/set1/Pat1.rcp", kPatterson, 30, 4, {10, 5, 1, 3}, {10, 10, 10, 10}, {1, 0, 1, 1},
+                      {22, 21, 18, 15, 14, 13}},
+        PublishedCase{"rg300/RG300_1.rcp", kPatterson, 300, 4, {3, 8, 10, 6}, {10, 10, 10, 10}, {0, 1, 0, 0},
+                      {59,  79,  88,  95,  104, 113, 125, 128, 138, 141, 145, 146, 151, 153, 155, 156, 159,
+                       161, 163, 169, 171, 174, 176, 178, 180, 201, 204, 212, 285, 287, 289, 291, 292}}),
+    [](const ::testing::TestParamInfo<PublishedCase>& p) {
+        std::string name = p.param.file;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(PublishedFiles, MultiModeLibraryInstance)
+{
+    const std::string path = SharedData("mmlib/mmlib50/J50100_1.mm");
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "benchmark data not present: " << path;
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, path, kPSPLIB));
+    ASSERT_EQ(engine.ActivityCount(), 50);
+    ASSERT_EQ(engine.ResourceCount(), 4);
+    EXPECT_EQ(engine.multiMode, 1);
+    EXPECT_EQ(engine.RenewableCount(), 2);
+    const int capacities[4] = {40, 31, 289, 292};
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.Capacity(k), capacities[k - 1]);
+    ASSERT_EQ(engine.ModeCount(1), 3);
+    const int durations[3] = {2, 5, 6};
+    const int requests[3][4] = {{0, 5, 9, 9}, {5, 0, 3, 5}, {5, 0, 2, 1}};
+    for (int m = 1; m <= 3; ++m) {
+        EXPECT_EQ(engine.ModeDuration(1, m), durations[m - 1]);
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.Requirement(1, k, m), requests[m - 1][k - 1]);
+    }
+    EXPECT_EQ(Row(engine.successors, 1), (std::vector<int>{19, 16, 15, 14, 13, 12}));
+    EXPECT_EQ(Row(engine.predecessors, 51), (std::vector<int>{45, 46, 47, 48, 49, 50}));
+}
+
+}  // namespace
