@@ -2,7 +2,9 @@
 
 #include "engine/TSetOfSets.h"
 
-BMatrix::BMatrix(int32_t n) : bits(n)
+// A negative bit count asks for a negative word count, which no allocation
+// gives: such a row has 0 bits.
+BMatrix::BMatrix(int32_t n) : bits(n < 0 ? 0 : n)
 {
     int32_t w = WordCount(n);
     words = new (std::nothrow) uint32_t[w > 0 ? w : 1];
@@ -21,5 +23,7 @@ BMatrix& BMatrix::operator=(const BMatrix& other)
     int32_t w = WordCount(bits);
     int32_t ow = WordCount(other.bits);
     for (int32_t k = 0; k < w && k < ow; ++k) words[k] = other.words[k];
+    // A longer source must not leave bits in the tail of the last word.
+    if (w > 0 && (bits & 31) != 0) words[w - 1] &= (1u << (bits & 31)) - 1u;
     return *this;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::string HostPath(const char* path)
 {
@@ -30,19 +32,56 @@ FILE* HostOpen(const char* path, const char* mode)
 
 bool HostReadLine(FILE* file, std::string& line)
 {
-    char* buffer = nullptr;
-    size_t size = 0;
+    // One buffer for the whole process: the programs read on one thread, and
+    // the readers call this once per line of every instance of a set.
+    static char* buffer = nullptr;
+    static size_t size = 0;
     ssize_t n = getline(&buffer, &size, file);
     if (n < 0) {
-        std::free(buffer);
         line.clear();
         return false;
     }
     if (n > 0 && buffer[n - 1] == '\n') --n;
     if (n > 0 && buffer[n - 1] == '\r') --n;
     line.assign(buffer, static_cast<size_t>(n));
-    std::free(buffer);
     return true;
+}
+
+bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
+{
+    std::string target = HostPath(path);
+    if (target.empty()) return false;
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+
+    // mkstemp creates the file for its owner only; a set file must stay as
+    // readable as it was, or as any file the program creates.
+    struct stat old;
+    mode_t mode;
+    if (stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+
+    FILE* file = fdopen(fd, "w");
+    if (!file) {
+        close(fd);
+        unlink(temp.c_str());
+        return false;
+    }
+    bool ok = write(file);
+    ok = std::fflush(file) == 0 && ok;
+    ok = !std::ferror(file) && ok;
+    ok = fsync(fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
 }
 
 int32_t HostClock()

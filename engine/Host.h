@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Turns every '\\' of a path into '/'.
@@ -17,6 +18,13 @@ FILE* HostOpen(const char* path, const char* mode);
 // Reads one line of any length into line, without its line end ("\n" or
 // "\r\n"). Returns false at the end of the file when nothing was read.
 bool HostReadLine(FILE* file, std::string& line);
+
+// Rewrites the file at path as a whole. write fills a temporary file in the
+// same folder; that file takes the old one's place only when write returned
+// true and every byte reached the disk. Otherwise the temporary file is
+// removed and the old file stays exactly as it was. A new file gets the
+// permissions an ordinary open would give it, a replaced one keeps its own.
+bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write);
 
 // Milliseconds of a monotonic process clock, truncated to 32 bits.
 int32_t HostClock();

@@ -1,6 +1,6 @@
 #include "engine/Random.h"
 
-#include "engine/Host.h"
+#include "engine/TEngine.h"
 
 uint32_t g_randomState[kRandomWords] = {};
 int32_t g_randomIndex = 28;
@@ -20,7 +20,9 @@ void SeedRandom(uint32_t v)
 uint32_t NextRandom()
 {
     if (g_randomIndex >= kRandomWords) {
-        if (g_randomIndex == kRandomWords + 1) FillState(static_cast<uint32_t>(HostClock()));
+        // Never seeded: seed from the same process clock the engines measure
+        // with, so that replacing that clock governs this too.
+        if (g_randomIndex == kRandomWords + 1) FillState(static_cast<uint32_t>(TEngine::clock()));
         // In place and ascending: from k = 20 on the words read are new ones.
         for (int k = 0; k < kRandomWords; ++k) {
             uint32_t y = (g_randomState[k] & 0x80000000u) | (g_randomState[(k + 1) % kRandomWords] & 0x7fffffffu);

@@ -13,4 +13,6 @@ extern int32_t g_randomIndex;
 // Seeds the generator: word 0 = v, word k = word k-1 * 69069 (mod 2^32).
 void SeedRandom(uint32_t v);
 
+// The next value. A generator never seeded seeds itself from TEngine::clock
+// on its first call.
 uint32_t NextRandom();

@@ -31,7 +31,9 @@ void TEngine::ResetBase()
 static char const* TextOrNone(TVector<char const*>& table, int32_t index)
 {
     if (index < 0 || index >= table.Count()) return "none";
-    return table[index];
+    // An entry that only came into being by growth has no text; callers
+    // print the answer as it is.
+    return table[index] ? table[index] : "none";
 }
 
 int32_t TEngine::ParameterCount() { return parameterValue.Count(); }

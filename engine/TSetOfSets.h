@@ -66,8 +66,18 @@ public:
 class TSetOfSetsOfSets : public TVector<TSetOfSets<int>*> {
 public:
     TSetOfSetsOfSets() = default;
-    TSetOfSetsOfSets(const TSetOfSetsOfSets&) = delete;
-    TSetOfSetsOfSets& operator=(const TSetOfSetsOfSets&) = delete;
+    TSetOfSetsOfSets(const TSetOfSetsOfSets& other) : TVector() { *this = other; }
+
+    // Deep: each table gets its own elements and rows.
+    TSetOfSetsOfSets& operator=(const TSetOfSetsOfSets& other)
+    {
+        if (this == &other) return *this;
+        Count(0, 0);
+        TVector::Count(other.count);
+        for (int32_t i = 0; i < other.count; ++i)
+            items[i] = other.items[i] ? new TSetOfSets<int>(*other.items[i]) : nullptr;
+        return *this;
+    }
     ~TSetOfSetsOfSets() override { Count(0, 0); }
 
     int32_t Count() const { return count; }
@@ -106,13 +116,16 @@ public:
 
     static int32_t WordCount(int32_t n) { return n > 0 ? ((n - 1) >> 5) + 1 : 0; }
 
+    // A bit outside the row is no bit: setting it does nothing (it would
+    // write past the words or into the tail that must stay 0).
     void Set(int32_t b, int value)
     {
+        if (b < 0 || b >= bits) return;
         if (value) words[b >> 5] |= 1u << (b & 31);
         else words[b >> 5] &= ~(1u << (b & 31));
     }
 
-    bool Test(int32_t b) const { return (words[b >> 5] >> (b & 31)) & 1u; }
+    bool Test(int32_t b) const { return b >= 0 && b < bits && ((words[b >> 5] >> (b & 31)) & 1u); }
 
     // Both rows have the same bit count; the word count is taken from this row.
     BMatrix& operator=(const BMatrix& other);

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/Host.h"
+
+namespace {
+
+// Reads every line of a file opened by HostOpen.
+std::vector<std::string> ReadAll(const std::string& path)
+{
+    std::vector<std::string> lines;
+    FILE* file = HostOpen(path.c_str(), "rt");
+    if (!file) return lines;
+    std::string line;
+    while (HostReadLine(file, line)) lines.push_back(line);
+    std::fclose(file);
+    return lines;
+}
+
+// A scratch file of its own per test process: the tests run in parallel.
+std::string Scratch(const char* name)
+{
+    return ::testing::TempDir() + "host_" + std::to_string(getpid()) + "_" + name;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A folder of its own, so that a left-over temporary file would show.
+std::string ScratchFolder()
+{
+    std::string pattern = ::testing::TempDir() + "host_dir_XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+std::string Backslashed(std::string path)
+{
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+}  // namespace
+
+TEST(Host, PathTurnsBackslashesIntoSlashes)
+{
+    EXPECT_EQ(HostPath(".\\data\\j30.sm"), "./data/j30.sm");
+    EXPECT_EQ(HostPath("a/b\\c"), "a/b/c");
+    EXPECT_EQ(HostPath(""), "");
+    EXPECT_EQ(HostPath(nullptr), "");
+    EXPECT_STREQ(kHostDefaultFolder, "./");
+}
+
+TEST(Host, FixtureWithByteOrderMarkAndCrLfReadsLikePlainLf)
+{
+    const std::string path = Backslashed(std::string(QUANDREL_TEST_DATA) + "/engine/bom_crlf.txt");
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"alpha", "beta", "", "last line;no end"}));
+}
+
+TEST(Host, FileWithoutByteOrderMarkKeepsItsFirstBytes)
+{
+    const std::string path = std::string(QUANDREL_TEST_DATA) + "/engine/no_bom_lf.txt";
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"plain", "second"}));
+}
+
+TEST(Host, LineEndsAndShortFiles)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"one byte", "x", {"x"}},
+        {"two bytes", "ab", {"ab"}},
+        {"bom only", "\xef\xbb\xbf", {}},
+        {"partial bom", "\xef\xbbz\n", {"\xef\xbbz"}},
+        {"bom later", "a\n\xef\xbb\xbf\n", {"a", "\xef\xbb\xbf"}},
+        {"lf", "a\nb\n", {"a", "b"}},
+        {"crlf", "a\r\nb\r\n", {"a", "b"}},
+        {"mixed, no end", "a\r\nb\nc", {"a", "b", "c"}},
+        {"blank lines", "\n\r\n\n", {"", "", ""}},
+        {"cr at the end", "a\r", {"a"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Scratch("ends.txt");
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(ReadAll(path), c.lines) << c.name;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(Host, LongLineIsReadWhole)
+{
+    const std::string path = Scratch("long.txt");
+    const std::string longLine(10000, 'q');
+    WriteBytes(path, "head\r\n" + longLine + "\r\ntail");
+    const std::vector<std::string> lines = ReadAll(path);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "head");
+    EXPECT_EQ(lines[1].size(), 10000u);
+    EXPECT_EQ(lines[1], longLine);
+    EXPECT_EQ(lines[2], "tail");
+    std::remove(path.c_str());
+}
+
+TEST(Host, WriteAndAppendModesWithBackslashPaths)
+{
+    const std::string path = Scratch("written.txt");
+    FILE* out = HostOpen(Backslashed(path).c_str(), "wt");
+    ASSERT_NE(out, nullptr);
+    std::fputs("one\n", out);
+    std::fclose(out);
+    FILE* more = HostOpen(Backslashed(path).c_str(), "at");
+    ASSERT_NE(more, nullptr);
+    std::fputs("two\n", more);
+    std::fclose(more);
+
+    // Written with plain LF line ends.
+    FILE* raw = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(raw, nullptr);
+    char bytes[16] = {};
+    const size_t n = std::fread(bytes, 1, sizeof bytes, raw);
+    std::fclose(raw);
+    EXPECT_EQ(std::string(bytes, n), "one\ntwo\n");
+
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"one", "two"}));
+    std::remove(path.c_str());
+}
+
+TEST(Host, MissingFileDoesNotOpen)
+{
+    EXPECT_EQ(HostOpen(Scratch("missing\\nowhere.txt").c_str(), "rt"), nullptr);
+    std::string line = "stale";
+    FILE* empty = std::tmpfile();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(HostReadLine(empty, line));
+    EXPECT_EQ(line, "");
+    std::fclose(empty);
+}
+
+TEST(Host, ReplaceFileWritesAWholeNewFile)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/set.csv";
+    EXPECT_TRUE(HostReplaceFile(Backslashed(path).c_str(), [](FILE* file) {
+        std::fputs("a;b\n", file);
+        return true;
+    }));
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"a;b"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"set.csv"}));
+
+    // Replacing keeps the old file's permissions.
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    EXPECT_TRUE(HostReplaceFile(path.c_str(), [](FILE* file) {
+        std::fputs("c\n", file);
+        return true;
+    }));
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"c"}));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+}
+
+TEST(Host, ReplaceFileThatFailsLeavesTheOldFile)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/set.csv";
+    WriteBytes(path, "old\n");
+    EXPECT_FALSE(HostReplaceFile(path.c_str(), [](FILE* file) {
+        std::fputs("half written", file);
+        return false;
+    }));
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"set.csv"}));
+
+    EXPECT_FALSE(HostReplaceFile("", [](FILE*) { return true; }));
+    EXPECT_FALSE(HostReplaceFile((folder + "/no such folder/x.csv").c_str(), [](FILE*) { return true; }));
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+}

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "engine/TSetOfSets.h"
+
+// ---- TSetOfSets -----------------------------------------------------------
+
+TEST(TSetOfSets, ReadingARowCreatesItAndGrowsThePointerArray)
+{
+    TSetOfSets<int> table;
+    TVector<int>& row = table[3];
+    EXPECT_EQ(table.Count(), 4);
+    EXPECT_EQ(table.allocated, 8);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.items[i], nullptr) << i;
+    ASSERT_NE(table.items[3], nullptr);
+    EXPECT_EQ(&row, table.items[3]);
+    EXPECT_EQ(row.count, 0);
+    EXPECT_EQ(row.allocated, 0);
+    // A second read gives the same row.
+    EXPECT_EQ(&table[3], &row);
+}
+
+TEST(TSetOfSets, CountWithSizeCreatesZeroRowsAndLoweringDeletesTheRest)
+{
+    TSetOfSets<int> table;
+    table.Count(5, 2);
+    EXPECT_EQ(table.Count(), 5);
+    EXPECT_EQ(table.allocated, 5);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NE(table.items[i], nullptr);
+        EXPECT_EQ(table.items[i]->count, 2);
+        EXPECT_EQ(table.items[i]->allocated, 2);
+        EXPECT_EQ((*table.items[i])[0], 0);
+        EXPECT_EQ((*table.items[i])[1], 0);
+    }
+    table[1][0] = 11;
+    TVector<int>* kept = table.items[1];
+
+    table.Count(3, 0);
+    EXPECT_EQ(table.Count(), 3);
+    EXPECT_EQ(table.allocated, 5);  // the pointer array stays
+    EXPECT_EQ(table.items[3], nullptr);
+    EXPECT_EQ(table.items[4], nullptr);
+    EXPECT_EQ(table.items[1], kept);  // rows 0..2 untouched
+    EXPECT_EQ(table[1][0], 11);
+    EXPECT_EQ(table[1].count, 2);
+}
+
+TEST(TSetOfSets, CountWithoutSizeLeavesNullRows)
+{
+    TSetOfSets<int> table;
+    table.Count(4, 0);
+    EXPECT_EQ(table.Count(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(table.items[i], nullptr);
+    EXPECT_EQ(table[2].count, 0);
+    EXPECT_NE(table.items[2], nullptr);
+    EXPECT_EQ(table.Count(), 4);
+}
+
+TEST(TSetOfSets, CountWithSizeResizesEveryExistingRow)
+{
+    TSetOfSets<int> table;
+    table[0].Add(1);
+    table[0].Add(2);
+    table[0].Add(3);
+    table.Count(3, 0);  // rows 1 and 2 stay null
+    table.Count(4, 2);
+    EXPECT_EQ(table[0].count, 2);
+    EXPECT_EQ(table[0][1], 2);
+    // The null rows in 1..2 stay null; only the new row 3 is created.
+    EXPECT_EQ(table.items[1], nullptr);
+    EXPECT_EQ(table.items[2], nullptr);
+    ASSERT_NE(table.items[3], nullptr);
+    EXPECT_EQ(table.items[3]->count, 2);
+
+    table.Count(0, 0);
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(table.allocated, 4);
+}
+
+// Rows removed by Count must not come back as stale pointers when the table
+// grows again within its pointer array.
+TEST(TSetOfSets, RowsBackInUseAreNewAndEmpty)
+{
+    TSetOfSets<int> table;
+    table.Count(5, 2);
+    table[4][0] = 9;
+    table.Count(3, 0);
+    EXPECT_EQ(table[4].count, 0);
+    EXPECT_EQ(table.items[3], nullptr);  // raised by the read of row 4
+
+    table.Count(0, 0);
+    table.Count(2, 0);
+    EXPECT_EQ(table.items[0], nullptr);
+    EXPECT_EQ(table.items[1], nullptr);
+}
+
+TEST(TSetOfSets, CopiesOwnTheirRows)
+{
+    TSetOfSets<int> table;
+    table[0].Add(1);
+    table[2].Add(3);
+    TSetOfSets<int> copy(table);
+    ASSERT_EQ(copy.Count(), 3);
+    EXPECT_EQ(copy.items[1], nullptr);
+    EXPECT_NE(copy.items[0], table.items[0]);
+    copy[0][0] = 10;
+    EXPECT_EQ(table[0][0], 1);
+
+    TSetOfSets<int> assigned;
+    assigned.Count(6, 1);
+    assigned = table;
+    EXPECT_EQ(assigned.Count(), 3);
+    EXPECT_EQ(assigned[2][0], 3);
+    EXPECT_NE(assigned.items[2], table.items[2]);
+    TSetOfSets<int>& alias = assigned;
+    assigned = alias;
+    EXPECT_EQ(assigned[2][0], 3);
+}
+
+// ---- TSetOfSetsOfSets -----------------------------------------------------
+
+TEST(TSetOfSetsOfSets, NewElementsAreAlwaysCreated)
+{
+    struct Case {
+        int32_t n;
+        int32_t size;
+        int32_t rows;
+    };
+    const Case cases[] = {{3, 2, 2}, {3, 0, 0}, {2, -4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        TSetOfSetsOfSets table;
+        table.Count(c.n, c.size);
+        EXPECT_EQ(table.Count(), c.n);
+        EXPECT_EQ(table.allocated, c.n);
+        for (int i = 0; i < c.n; ++i) {
+            ASSERT_NE(table.items[i], nullptr);
+            EXPECT_EQ(table.items[i]->Count(), c.rows);
+            for (int r = 0; r < c.rows; ++r) EXPECT_EQ(table.items[i]->items[r], nullptr);
+        }
+    }
+}
+
+TEST(TSetOfSetsOfSets, ExistingElementsGetTheNewRowCount)
+{
+    TSetOfSetsOfSets table;
+    table.Count(2, 1);
+    (*table.items[0])[0].Add(5);
+    TSetOfSets<int>* first = table.items[0];
+
+    table.Count(3, 4);
+    EXPECT_EQ(table.items[0], first);
+    EXPECT_EQ(first->Count(), 4);
+    EXPECT_EQ((*first)[0][0], 5);  // an existing row is kept as it is
+    EXPECT_EQ(first->items[3], nullptr);
+    EXPECT_EQ(table.items[2]->Count(), 4);
+
+    table.Count(3, 0);  // size 0 leaves the elements alone
+    EXPECT_EQ(first->Count(), 4);
+
+    table.Count(1, 0);
+    EXPECT_EQ(table.Count(), 1);
+    EXPECT_EQ(table.items[1], nullptr);
+    EXPECT_EQ(table.items[2], nullptr);
+    EXPECT_EQ(table.items[0], first);
+}
+
+TEST(TSetOfSetsOfSets, CopiesOwnTheirTables)
+{
+    TSetOfSetsOfSets table;
+    table.Count(2, 1);
+    (*table.items[1])[0].Add(8);
+    TSetOfSetsOfSets copy(table);
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_NE(copy.items[1], table.items[1]);
+    (*copy.items[1])[0][0] = 9;
+    EXPECT_EQ((*table.items[1])[0][0], 8);
+
+    TSetOfSetsOfSets assigned;
+    assigned.Count(5, 0);
+    assigned = table;
+    EXPECT_EQ(assigned.Count(), 2);
+    EXPECT_EQ((*assigned.items[1])[0][0], 8);
+}
+
+// ---- BMatrix --------------------------------------------------------------
+
+TEST(BMatrix, WordCountFollowsTheBitCount)
+{
+    struct Case {
+        int32_t bits;
+        int32_t rowBits;
+        int32_t words;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 1, 1}, {32, 32, 1}, {33, 33, 2}, {64, 64, 2}, {65, 65, 3}, {-7, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        BMatrix row(c.bits);
+        EXPECT_EQ(row.bits, c.rowBits);
+        EXPECT_EQ(BMatrix::WordCount(row.bits), c.words);
+        ASSERT_NE(row.words, nullptr);
+        for (int k = 0; k < c.words; ++k) EXPECT_EQ(row.words[k], 0u);
+        for (int b = 0; b < c.rowBits; ++b) EXPECT_FALSE(row.Test(b));
+    }
+}
+
+TEST(BMatrix, SetAndClearBitsInTheirWords)
+{
+    BMatrix row(40);
+    row.Set(37, 1);
+    EXPECT_EQ(row.words[0], 0u);
+    EXPECT_EQ(row.words[1], 1u << 5);
+    EXPECT_TRUE(row.Test(37));
+    EXPECT_EQ((row.words[37 >> 5] >> (37 & 31)) & 1u, 1u);
+    row.Set(0, 7);  // any non-zero value sets
+    row.Set(31, 1);
+    EXPECT_EQ(row.words[0], 0x80000001u);
+    row.Set(37, 0);
+    EXPECT_EQ(row.words[1], 0u);
+
+    BMatrix full(32);
+    full.Set(31, 1);
+    EXPECT_EQ(full.words[0], 0x80000000u);
+    BMatrix split(33);
+    split.Set(32, 1);
+    EXPECT_EQ(split.words[0], 0u);
+    EXPECT_EQ(split.words[1], 1u);
+}
+
+TEST(BMatrix, BitsOutsideTheRowAreNoBits)
+{
+    BMatrix row(40);
+    row.Set(40, 1);
+    row.Set(63, 1);
+    row.Set(-1, 1);
+    EXPECT_EQ(row.words[1], 0u);  // the tail of the last word stays 0
+    EXPECT_EQ(row.words[0], 0u);
+    EXPECT_FALSE(row.Test(40));
+    EXPECT_FALSE(row.Test(-1));
+
+    BMatrix empty(0);
+    empty.Set(0, 1);
+    EXPECT_FALSE(empty.Test(0));
+}
+
+TEST(BMatrix, CopiesHaveTheirOwnWords)
+{
+    BMatrix row(70);
+    row.Set(3, 1);
+    row.Set(69, 1);
+    BMatrix copy(row);
+    EXPECT_NE(copy.words, row.words);
+    EXPECT_EQ(copy.bits, 70);
+    EXPECT_TRUE(copy.Test(69));
+    copy.Set(3, 0);
+    EXPECT_TRUE(row.Test(3));
+
+    BMatrix other(70);
+    other = row;
+    EXPECT_TRUE(other.Test(3));
+    EXPECT_TRUE(other.Test(69));
+    EXPECT_NE(other.words, row.words);
+}
+
+TEST(BMatrix, AssignmentFromALongerRowKeepsTheTailClear)
+{
+    BMatrix longer(64);
+    for (int b = 0; b < 64; ++b) longer.Set(b, 1);
+    BMatrix row(40);
+    row = longer;
+    EXPECT_EQ(row.words[0], 0xffffffffu);
+    EXPECT_EQ(row.words[1], 0xffu);  // bits 32..39 only
+}
