@@ -1,0 +1,152 @@
+#include "dataset/CSV.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dataset/Interaction.h"
+#include "engine/Host.h"
+
+namespace {
+
+// Inside the first pair of double quotes a ';' belongs to the text (a
+// quoted schedule or comment in a results file), so it is read as ','.
+void CommaInsideFirstQuotes(std::string& line)
+{
+    size_t open = line.find('"');
+    if (open == std::string::npos) return;
+    size_t close = line.find('"', open + 1);
+    if (close == std::string::npos) return;
+    for (size_t k = open + 1; k < close; ++k)
+        if (line[k] == ';') line[k] = ',';
+}
+
+void SemicolonsToCommas(char* cell)
+{
+    for (char* c = cell; *c; ++c)
+        if (*c == ';') *c = ',';
+}
+
+}  // namespace
+
+char* NewCell(const char* text)
+{
+    size_t length = std::strlen(text);
+    char* cell = new (std::nothrow) char[length + 1];
+    if (cell) std::memcpy(cell, text, length + 1);
+    return cell;
+}
+
+void FreeCell(char* cell) { delete[] cell; }
+
+void LoadCSVFile(CSVTable& table, FILE* file, const char* separators)
+{
+    std::string line;
+    for (int32_t k = 0; HostReadLine(file, line); ++k) {
+        // The text ends at the first NUL or carriage return, as a C string
+        // read from a file with either line end would.
+        size_t end = line.find_first_of(std::string("\r\0", 2));
+        if (end != std::string::npos) line.resize(end);
+        CommaInsideFirstQuotes(line);
+
+        size_t start = line.find_first_not_of(separators);
+        while (start != std::string::npos) {
+            size_t stop = line.find_first_of(separators, start);
+            std::string field = line.substr(start, stop == std::string::npos ? std::string::npos
+                                                                             : stop - start);
+            char* cell = NewCell(field.c_str());
+            if (cell)
+                table[k].Add(cell);
+            else
+                std::fputs("\nError: out of memory (LoadCSVFile)", stdout);
+            start = stop == std::string::npos ? stop : line.find_first_not_of(separators, stop);
+        }
+        PulseProgress("Loading file", k);
+    }
+}
+
+bool SaveCSVFile(CSVTable& table, FILE* file)
+{
+    bool ok = true;
+    for (int32_t r = 0; r < table.count; ++r) {
+        CSVRow& row = table.items[r];
+        for (int32_t c = 0; c < row.count; ++c) {
+            char* cell = row.items[c];
+            if (cell) SemicolonsToCommas(cell);
+            if (c > 0 && std::fputc(';', file) == EOF) ok = false;
+            if (cell && std::fputs(cell, file) == EOF) ok = false;
+        }
+        if (std::fputc('\n', file) == EOF) ok = false;
+        PulseProgress("Saving file", r);
+    }
+    return ok && !std::ferror(file);
+}
+
+bool SaveCSVFile(CSVTable& table, const char* path)
+{
+    return HostReplaceFile(path, [&table](FILE* file) { return SaveCSVFile(table, file); });
+}
+
+void FreeCSVData(CSVTable& table)
+{
+    for (int32_t r = 0; r < table.count; ++r) {
+        CSVRow& row = table.items[r];
+        for (int32_t c = 0; c < row.count; ++c) {
+            FreeCell(row.items[c]);
+            row.items[c] = nullptr;
+        }
+        row.count = 0;
+    }
+    table.count = 0;
+}
+
+void SetCellText(char*& cell, const char* text, bool freeOld)
+{
+    if (freeOld && cell) FreeCell(cell);
+    cell = NewCell(text ? text : "");
+}
+
+void SetCellInt(char*& cell, int32_t value, bool freeOld)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%d", value);
+    SetCellText(cell, text, freeOld);
+}
+
+void SetCellReal(char*& cell, double value, bool freeOld)
+{
+    SetCellText(cell, FormatDecimalComma(value).c_str(), freeOld);
+}
+
+std::string FormatDecimalComma(double value)
+{
+    // The runtime prints an undefined value as "nan" or "-nan" depending on
+    // how it was computed; a set file holds one spelling.
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char text[512];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    std::string result = text;
+    size_t point = result.find('.');
+    if (point != std::string::npos) result[point] = ',';
+    return result;
+}
+
+const char* CellText(const CSVRow& row, int32_t column)
+{
+    if (column < 0 || column >= row.count || !row.items[column]) return "";
+    return row.items[column];
+}
+
+int32_t TextInt(const char* text)
+{
+    if (!text) return 0;
+    long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+int32_t CellInt(const CSVRow& row, int32_t column) { return TextInt(CellText(row, column)); }

@@ -1,0 +1,68 @@
+// The CSV line table: every data file of the dataset manager (set file,
+// results file, best-known-solutions file, resource-set file) is read into
+// one, worked on cell by cell and written back from it.
+//
+// One row per line, one cell per non-empty field. The table owns every cell
+// string; only FreeCSVData and the cell setters release them. Destroying a
+// table or a row releases the pointer arrays only, and a copied row shares
+// its strings with the row it was copied from.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/TVector.h"
+
+using CSVRow = TVector<char*>;
+using CSVTable = TVector<CSVRow>;
+
+// Reads an open text file from its current position to its end into an
+// empty table. Every character of separators separates fields; consecutive
+// separators count as one, so an empty field makes no cell. Every ';' between
+// the first two double quotes of a line is read as ','. A line of any length
+// is one row; a line without fields is an empty row, except at the end.
+void LoadCSVFile(CSVTable& table, FILE* file, const char* separators);
+
+// Writes every row as one line, cells joined by ';'. A ';' inside a cell is
+// first turned into ',' in the table's own cell, so the table then holds
+// what was written. Returns false when a write failed.
+bool SaveCSVFile(CSVTable& table, FILE* file);
+
+// Rewrites the file at path with the table, through a temporary file that
+// replaces the old one only when every write succeeded. Returns false, and
+// leaves the old file as it was, otherwise.
+bool SaveCSVFile(CSVTable& table, const char* path);
+
+// Releases every cell string; rows and table keep their storage, so the table
+// can be loaded again.
+void FreeCSVData(CSVTable& table);
+
+// A new cell string holding a copy of text (exactly its length plus one), or
+// null when it cannot be allocated.
+char* NewCell(const char* text);
+
+// Releases a cell string made by the reader, NewCell or a setter.
+void FreeCell(char* cell);
+
+// Replace a cell by a new string: the text itself, "%d" of value, or value
+// with three decimals and a decimal comma (FormatDecimalComma). The old string
+// is released when freeOld is set.
+void SetCellText(char*& cell, const char* text, bool freeOld);
+void SetCellInt(char*& cell, int32_t value, bool freeOld);
+void SetCellReal(char*& cell, double value, bool freeOld);
+
+// value with three decimals and a decimal comma: 0.5 gives "0,500", -1 gives
+// "-1,000". An undefined value gives "nan" and infinities "inf" and "-inf",
+// whatever sign the runtime would print for an undefined value.
+std::string FormatDecimalComma(double value);
+
+// The text of a cell, "" for a missing cell or one without a string; never
+// grows the row.
+const char* CellText(const CSVRow& row, int32_t column);
+
+// A cell read with the standard decimal integer conversion (leading blanks,
+// a sign, digits; "2,500" reads 2, a text such as "CPM" reads 0). A missing
+// cell reads 0; a number beyond 32 bits reads as the nearest 32-bit value.
+int32_t CellInt(const CSVRow& row, int32_t column);
+int32_t TextInt(const char* text);

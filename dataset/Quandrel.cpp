@@ -1,0 +1,138 @@
+// Quandrel: the console program. One run performs one operation of the
+// dataset manager, chosen by the command line, and always ends with exit
+// code 0: the operations report their own failures on standard output.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dataset/Initiation.h"
+#include "dataset/SetFile.h"
+
+namespace {
+
+const char* const kUsage =
+    "\n"
+    "Quandrel tool usage:\n"
+    "- Quandrel <SetFile>.csv [reset] [notSimplify] [dataPath:<rcp>:<resset>]\n"
+    "  It returns current statistics on the set. \n"
+    "  With the 'reset' keyword, the current results are removed. \n"
+    "  If exists empty lower/upper bounds (value 0 and reference 0),\n"
+    "  the critical path, capacity lower bound, and the sum of processing\n"
+    "  times method is used for initiate the lower/upper bound, and indicators are calculated.\n"
+    "  The keyword notSimplify, will keep instance data and not remove any irrelevant resources or modes.\n"
+    "  Can end with dataPath keyword, to reset the morphologic path and also the path for\n"
+    "  resource set, to avoid ask to the user this data.\n"
+    "- Quandrel <SetFile>.csv <ResultFile>.csv [noSolutions|checkSolution:<id>|\n"
+    "  PSPLIB|KORVAX] [dataPath:<rcp>:<resset>]\n"
+    "  It is returned the performance of the procedure in this set. \n"
+    "  If new results are found, they are updated in the set file, after validating the solutions.\n"
+    "  Instances can be identified by ID or filename (if only 'ref1' is used).\n"
+    "  If the keyword 'noSolutions' is used, the solutions of UBs are not validated,\n"
+    "  and do not need to be in the results file. This is intended to use results from other \n"
+    "  maintained datasets, that do not have solutions available, only the upper bounds.\n"
+    "  If the keyword 'checkSolution:<id>' with the <id> a valid instance id, the\n"
+    "  instance and the solutions on the result set are visualized.\n"
+    "  If the keyword 'PSPLIB' or 'KORVAX' is used, a report is produced with the new UBs,\n"
+    "  ready to upload in PSPLIB or KORVAX website.\n"
+    "- Quandrel <SetFile>.csv <FileName>\n"
+    "  If the second argument is not a csv file, the instances are generated starting with <FileName>1.rcp\n"
+    "  up to <FileName>K.rcp, with K the number of instances, in the Patterson format, and without\n"
+    "  irrelevant resources. The multimode the extension is .mm and the format is in PSPLIB format\n"
+    "  after removing also the irrelevant modes.\n"
+    "- Quandrel <SetFile>.csv <newSetFile>.csv\t{instances}\n"
+    "  Use three arguments to make subsets. The {instances} specification should be like this:\n"
+    "  - 1;2;3;4 - specify instances 1 to 4\n"
+    "  - 1-4;10-20 - specify instances 1 to 4 and 10 to 20\n"
+    "  - 1-1000:10;3;4 - specify instances from 1 to 1000 in steps of 10, and instances 3 and 4\n"
+    "  - open - special keyword to specify all instances that are open (LB<UB)\n"
+    "  - closed - special keyword to specify all instances that are closed (LB=UB).";
+
+const char* const kUploadKeywords[] = {"noSolutions", "checkSolution", "PSPLIB", "KORVAX", ""};
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool HasUploadKeyword(const std::string& argument)
+{
+    for (const char* const* keyword = kUploadKeywords; **keyword; ++keyword)
+        if (Contains(argument, *keyword)) return true;
+    return false;
+}
+
+// Copies at most kFolderSize - 1 characters of a folder into its buffer.
+void SetFolder(char* buffer, const std::string& folder)
+{
+    const size_t length = std::min(folder.size(), static_cast<size_t>(kFolderSize - 1));
+    std::memcpy(buffer, folder.data(), length);
+    buffer[length] = '\0';
+}
+
+// "dataPath:<instances>:<resource sets>": the text from the ninth character
+// after the start of "dataPath" on, split at ':' characters; empty pieces do
+// not count. A folder is a prefix, so it must end in its separator.
+void TakeDataPath(const std::string& argument)
+{
+    const size_t start = argument.find("dataPath") + 9;
+    if (start > argument.size()) return;
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (size_t k = start; k <= argument.size(); ++k) {
+        if (k == argument.size() || argument[k] == ':') {
+            if (!piece.empty()) pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += argument[k];
+        }
+    }
+    if (pieces.size() > 0) SetFolder(g_instancePath, pieces[0]);
+    if (pieces.size() > 1) SetFolder(g_resourcePath, pieces[1]);
+}
+
+// The results upload, the solution check, the instance generation and the
+// subset are not part of this build: their command lines are recognised and
+// answered with the usage text.
+void OperationNotAvailable() { std::fputs(kUsage, stdout); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args.size() > 4 || !Contains(args[0], ".csv")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (Contains(args.back(), "dataPath")) {
+        TakeDataPath(args.back());
+        args.pop_back();
+    }
+    if (!args.empty() && args.back() == "notSimplify") {
+        g_simplify = 0;
+        args.pop_back();
+    }
+
+    switch (args.size()) {
+    case 1:
+        InitiateLBUB(args[0].c_str(), false);
+        break;
+    case 2:
+        if (args[1] == "reset")
+            InitiateLBUB(args[0].c_str(), true);
+        else
+            OperationNotAvailable();  // upload, or generation from a base name
+        break;
+    case 3:
+        if (HasUploadKeyword(args[2]))
+            OperationNotAvailable();  // upload with a keyword, or generation
+        else if (Contains(args[1], ".csv"))
+            OperationNotAvailable();  // subset
+        else
+            std::fputs("\nArguments not valid.", stdout);
+        break;
+    default:
+        break;
+    }
+    std::fputs("\n", stdout);
+    return 0;
+}

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <limits>
+
+#include "dataset/CSV.h"
+#include "DatasetTestSupport.h"
+#include "engine/Host.h"
+
+using namespace dataset_test;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    const char* separators;
+    Rows rows;
+};
+
+const ReadCase kReadCases[] = {
+    {"ConsecutiveSeparatorsCountAsOne", "a;;b\n", ";", {{"a", "b"}}},
+    {"LeadingAndTrailingSeparators", ";a;\n", ";", {{"a"}}},
+    {"OnlyTheFirstQuotePairProtectsSemicolons",
+     "x;\"a;b\";\"c;d\"\n",
+     ";",
+     {{"x", "\"a,b\"", "\"c", "d\""}}},
+    {"UnpairedQuoteChangesNothing", "a;\"b;c\n", ";", {{"a", "\"b", "c"}}},
+    {"CarriageReturnLineEnd", "a;b\r\nc\r\n", ";", {{"a", "b"}, {"c"}}},
+    {"TextAfterCarriageReturnIsDropped", "a\rjunk;b\n", ";", {{"a"}}},
+    {"EmptyLinesInsideAndAtTheEnd", "A;B\n\nC\n\n\n", ";", {{"A", "B"}, {}, {"C"}}},
+    {"EmptyFirstLine", "\nA\n", ";", {{}, {"A"}}},
+    {"SeparatorsOnlyLine", "a\n;;;\nb\n", ";", {{"a"}, {}, {"b"}}},
+    {"AllLinesEmpty", "\n\n\n", ";", {}},
+    {"EmptyFile", "", ";", {}},
+    {"LastLineWithoutLineEnd", "a;b\nc", ";", {{"a", "b"}, {"c"}}},
+    {"ByteOrderMarkSkipped", "\xEF\xBB\xBFID;Ref1\n", ";", {{"ID", "Ref1"}}},
+    {"BlanksAndTabsForResourceSets",
+     "File 1  set7\n\tNumber\t \t4\n",
+     " \t",
+     {{"File", "1", "set7"}, {"Number", "4"}}},
+    {"BlankIsTextForSetFiles", "LB value;UB value\n", ";", {{"LB value", "UB value"}}},
+    {"QuoteRuleAlsoWithBlankSeparators", "a \"x;y z\"\n", " \t", {{"a", "\"x,y", "z\""}}},
+};
+
+class CSVRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(CSVRead, GivesTheRowsAndCells)
+{
+    ScratchFolder folder;
+    CSVTable table;
+    LoadText(table, folder, GetParam().text, GetParam().separators);
+    EXPECT_EQ(TableRows(table), GetParam().rows);
+    FreeCSVData(table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CSVRead, testing::ValuesIn(kReadCases),
+                         [](const testing::TestParamInfo<ReadCase>& p) { return p.param.name; });
+
+// Runs in a child process that may write at most 64 bytes per file, so that
+// a table larger than that fails to be written, as on a full disk. Exits
+// with 0 when the save reported the failure.
+void SaveOnAFullDisk(const std::string& path)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    CSVTable table;
+    for (int r = 0; r < 100; ++r) table[r].Add(NewCell("a longer row than the old file"));
+    std::_Exit(SaveCSVFile(table, path.c_str()) ? 1 : 0);
+}
+
+// A results file holds whole schedules in one line; a line cut into pieces
+// would split a schedule into two rows and be written back as two lines.
+TEST(CSVLongLine, IsReadWholeAndWrittenBackAsOneLine)
+{
+    ScratchFolder folder;
+    std::string first(4000, 'x');
+    std::string second(999, 'y');
+    std::string line = first + ";" + second;
+    ASSERT_EQ(line.size(), 5000u);
+
+    CSVTable table;
+    LoadText(table, folder, line + "\nnext\n");
+    EXPECT_EQ(TableRows(table), (Rows{{first, second}, {"next"}}));
+
+    std::string out = folder / "out.csv";
+    ASSERT_TRUE(SaveCSVFile(table, out.c_str()));
+    EXPECT_EQ(ReadFile(out), line + "\nnext\n");
+    FreeCSVData(table);
+}
+
+TEST(CSVLongLine, ManyCellsBeyondAnyBufferSize)
+{
+    ScratchFolder folder;
+    std::string line;
+    for (int k = 0; k < 3000; ++k) line += std::to_string(k) + ";";
+    CSVTable table;
+    LoadText(table, folder, line + "\n");
+    ASSERT_EQ(table.count, 1);
+    ASSERT_EQ(table[0].count, 3000);
+    EXPECT_STREQ(table[0][2999], "2999");
+    FreeCSVData(table);
+}
+
+TEST(CSVWrite, JoinsCellsAndTurnsSemicolonsIntoCommasInTheTable)
+{
+    ScratchFolder folder;
+    CSVTable table;
+    table[0].Add(NewCell("x;y"));
+    table[0].Add(NewCell("z"));
+    table[2].Add(NewCell("a;"));  // row 1 stays without cells
+    std::string out = folder / "out.csv";
+    ASSERT_TRUE(SaveCSVFile(table, out.c_str()));
+    EXPECT_EQ(ReadFile(out), "x,y;z\n\na,\n");
+    EXPECT_STREQ(table[0][0], "x,y");
+    EXPECT_STREQ(table[2][0], "a,");
+    FreeCSVData(table);
+}
+
+TEST(CSVWrite, ReadThenWriteKeepsASetFile)
+{
+    ScratchFolder folder;
+    const std::string text = "Title;j30\nFormat;sm\nID;Ref1;Ref2;Ref3\n\n1;j301_1.sm;0;0\n";
+    CSVTable table;
+    LoadText(table, folder, text);
+    std::string out = folder / "out.csv";
+    ASSERT_TRUE(SaveCSVFile(table, out.c_str()));
+    EXPECT_EQ(ReadFile(out), text);
+    FreeCSVData(table);
+}
+
+TEST(CSVWrite, ReportsAFailedWrite)
+{
+    FILE* full = std::fopen("/dev/full", "w");
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    CSVTable table;
+    for (int r = 0; r < 2000; ++r) table[r].Add(NewCell("some text for the disk"));
+    EXPECT_FALSE(SaveCSVFile(table, full));
+    std::fclose(full);
+    FreeCSVData(table);
+}
+
+TEST(CSVWrite, AFailedWriteLeavesTheOldFileAsItWas)
+{
+    ScratchFolder folder;
+    std::string path = folder / "set.csv";
+    const std::string old = "ID;Ref1\n1;a.rcp\n";
+    WriteFile(path, old);
+
+    EXPECT_EXIT(SaveOnAFullDisk(path), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFile(path), old);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(CSVWrite, IntoAMissingFolderFails)
+{
+    ScratchFolder folder;
+    CSVTable table;
+    table[0].Add(NewCell("a"));
+    std::string path = folder / "no/such/set.csv";
+    EXPECT_FALSE(SaveCSVFile(table, path.c_str()));
+    FreeCSVData(table);
+}
+
+TEST(HostReplaceFile, KeepsTheOldFileWhenTheWriterFails)
+{
+    ScratchFolder folder;
+    std::string path = folder / "set.csv";
+    WriteFile(path, "old\n");
+    bool ok = HostReplaceFile(path.c_str(), [](FILE* file) {
+        std::fputs("half written", file);
+        return false;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadFile(path), "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(HostReplaceFile, ReplacesAndKeepsThePermissions)
+{
+    ScratchFolder folder;
+    std::string path = folder / "set.csv";
+    WriteFile(path, "old\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    // Written the Windows way, as set file names are.
+    std::string windowsPath = path;
+    for (char& c : windowsPath)
+        if (c == '/') c = '\\';
+    ASSERT_TRUE(HostReplaceFile(windowsPath.c_str(), [](FILE* file) {
+        return std::fputs("new\n", file) != EOF;
+    }));
+    EXPECT_EQ(ReadFile(path), "new\n");
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(CSVFree, EmptiesTheTableForTheNextFile)
+{
+    ScratchFolder folder;
+    CSVTable table;
+    LoadText(table, folder, "a;b\nc\n");
+    FreeCSVData(table);
+    EXPECT_EQ(table.count, 0);
+    LoadText(table, folder, "d\n");
+    EXPECT_EQ(TableRows(table), (Rows{{"d"}}));
+    FreeCSVData(table);
+}
+
+struct RealCase {
+    double value;
+    const char* text;
+};
+
+TEST(CSVCells, SetCellRealWritesThreeDecimalsWithADecimalComma)
+{
+    volatile double zero = 0.0;
+    const RealCase cases[] = {
+        {1.2346, "1,235"},
+        // Rounded as the standard formatter rounds: the double nearest to
+        // 1.2345 lies just below it.
+        {1.2345, "1,234"},
+        {2.0, "2,000"},
+        {0.5, "0,500"},
+        {-1.0, "-1,000"},
+        {1234567.0, "1234567,000"},
+        // However the runtime spells an undefined value, the file holds one.
+        {zero / zero, "nan"},
+        {-(zero / zero), "nan"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const RealCase& c : cases) {
+        char* cell = NewCell("old");
+        SetCellReal(cell, c.value, true);
+        EXPECT_STREQ(cell, c.text) << c.value;
+        FreeCell(cell);
+    }
+}
+
+TEST(CSVCells, SetCellIntReplacesTheCell)
+{
+    CSVRow row;
+    row.Add(NewCell("0"));
+    SetCellInt(row[0], -1, true);
+    EXPECT_STREQ(row[0], "-1");
+    SetCellInt(row[3], 2147483647, true);  // a slot made by growth holds no string
+    EXPECT_STREQ(row[3], "2147483647");
+    EXPECT_EQ(row.count, 4);
+    EXPECT_STREQ(CellText(row, 1), "");
+    for (int c = 0; c < row.count; ++c) FreeCell(row[c]);
+}
+
+TEST(CSVCells, SetCellTextKeepsTheOldStringWhenAsked)
+{
+    char* old = NewCell("shown elsewhere");
+    char* cell = old;
+    SetCellText(cell, "CPM", false);
+    EXPECT_STREQ(cell, "CPM");
+    EXPECT_STREQ(old, "shown elsewhere");
+    FreeCell(cell);
+    FreeCell(old);
+}
+
+TEST(CSVCells, NumbersReadWithTheStandardIntegerConversion)
+{
+    CSVRow row;
+    const char* texts[] = {"2,500", "CPM", " 12", "-1", "99999999999", "-99999999999", "7x"};
+    const int32_t values[] = {2, 0, 12, -1, 2147483647, -2147483647 - 1, 7};
+    for (const char* t : texts) row.Add(NewCell(t));
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(CellInt(row, c), values[c]) << texts[c];
+    EXPECT_EQ(CellInt(row, 7), 0);  // past the row
+    EXPECT_EQ(CellInt(row, -1), 0);
+    EXPECT_EQ(row.count, 7);        // reading never grows the row
+    for (int c = 0; c < row.count; ++c) FreeCell(row[c]);
+}
+
+}  // namespace

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "DatasetTestSupport.h"
+#include "dataset/SetFile.h"
+#include "rcpsp/CRCPSP.h"
+
+using namespace dataset_test;
+
+namespace {
+
+const std::string kData = std::string(QUANDREL_TEST_DATA) + "/dataset/";
+
+// Rows of set_small.csv, by index.
+enum : int32_t {
+    kRowTitle = 0,
+    kRowColumns = 2,
+    kRowThree = 3,        // ID 1, three.rcp
+    kRowThreeSetA = 4,    // ID 2, three.rcp with resource set setA
+    kRowEmpty = 5,        // ID 3, a file that is no instance
+    kRowFour = 6,         // ID 4, four.rcp
+    kRowTwelveCells = 7,
+    kRowIdZero = 8,
+    kRowIdText = 9,
+    kRowBigCount = 10,    // ID 8, absurd resource count
+    kRowGarbage = 11,     // ID 9, capacity "x9"
+    kRowMissing = 12,     // ID 10, missing.rcp
+    kRowMissingSet = 13,  // ID 11, missing.txt
+    kRowRecordSets = 14,
+    kRowCount = 15,
+};
+
+class SetFileLoad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // An unexpected question must get no answer rather than wait.
+        FeedStdin("");
+        // Forget the caches and the set of an earlier test.
+        CSVTable none;
+        LoadSetInstance("", engine, 1, nullptr, nullptr, &none);
+        g_loadFormat = 1;
+    }
+
+    void FeedStdin(const std::string& text)
+    {
+        std::string input = scratch / "stdin.txt";
+        WriteFile(input, text);
+        ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
+    }
+
+    // Names the set file once (which resets the folders) and then points
+    // both folders at dataFolder, as Quandrel's command line would.
+    void Open(const std::string& dataFolder = kData)
+    {
+        EXPECT_EQ(Load(kRowTitle), 0);
+        std::strcpy(g_instancePath, dataFolder.c_str());
+        std::strcpy(g_resourcePath, dataFolder.c_str());
+    }
+
+    int32_t Load(int32_t row, std::string* name = nullptr, std::string* path = nullptr)
+    {
+        return LoadSetInstance(setFile.c_str(), engine, row, name, path, nullptr);
+    }
+
+    // Loads row with standard output captured into shown.
+    int32_t LoadShown(int32_t row, std::string& shown)
+    {
+        testing::internal::CaptureStdout();
+        int32_t id = Load(row);
+        shown = testing::internal::GetCapturedStdout();
+        return id;
+    }
+
+    ScratchFolder scratch;
+    CRCPSP engine;
+    std::string setFile = kData + "set_small.csv";
+};
+
+TEST_F(SetFileLoad, WalksTheRowsOfASet)
+{
+    Open();
+    std::string name, path;
+    EXPECT_EQ(Load(kRowColumns), 0);
+    EXPECT_EQ(Load(kRowThree, &name, &path), 1);
+    EXPECT_EQ(name, "three.rcp");
+    EXPECT_EQ(path, kData + "three.rcp");
+    EXPECT_EQ(engine.ActivityCount(), 3);
+    EXPECT_EQ(engine.Duration(3), 4);
+    EXPECT_EQ(engine.Capacity(1), 4);
+    EXPECT_EQ(Load(kRowFour), 4);
+    EXPECT_EQ(engine.ActivityCount(), 4);
+    EXPECT_EQ(engine.ResourceCount(), 2);
+    EXPECT_EQ(Load(kRowTwelveCells), 0);
+    EXPECT_EQ(Load(kRowIdZero), 0);
+    EXPECT_EQ(Load(kRowIdText), 0);
+    EXPECT_EQ(Load(kRowRecordSets), 0);
+    EXPECT_EQ(Load(kRowCount), 0);
+    EXPECT_EQ(Load(kRowCount + 1), -1);
+    EXPECT_EQ(Load(-1), 0);
+    EXPECT_EQ(g_loadFormat, 1);
+}
+
+// A file that opens but holds no instance must not leave the row with the
+// instance loaded before it.
+TEST_F(SetFileLoad, AFileThatIsNoInstanceIsReportedAndYieldsZero)
+{
+    Open();
+    ASSERT_EQ(Load(kRowThree), 1);
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowEmpty, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 3, file " + kData + "empty.rcp is not a valid instance file.");
+    EXPECT_LT(engine.ActivityCount(), 1);
+}
+
+TEST_F(SetFileLoad, AMissingInstanceFolderIsAsked)
+{
+    EXPECT_EQ(Load(kRowTitle), 0);  // the folders stay "./"
+    FeedStdin(kData + "\n");
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowThree, shown), 1);
+    EXPECT_EQ(shown,
+              "\nInstance 1, file ./three.rcp does not open.\nPath to morphology instances: ");
+    EXPECT_EQ(std::string(g_instancePath), kData);
+    // Asked once per folder: the next row finds its file.
+    EXPECT_EQ(LoadShown(kRowFour, shown), 4);
+    EXPECT_EQ(shown, "");
+}
+
+TEST_F(SetFileLoad, GivingUpOnAFolderYieldsZero)
+{
+    Open();
+    FeedStdin("\n");
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowMissing, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 10, file " + kData +
+                         "missing.rcp does not open.\nPath to morphology instances: ");
+    EXPECT_STREQ(g_instancePath, "");
+    // At the end of the input the question is asked once, not forever.
+    EXPECT_EQ(LoadShown(kRowMissing, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 10, file missing.rcp does not open.\nPath to morphology instances: ");
+}
+
+TEST_F(SetFileLoad, AFolderAndNameTooLongToOpenAreAsked)
+{
+    Open();
+    std::string longFolder(kFolderSize - 5, 'a');
+    longFolder += "/";
+    std::strcpy(g_instancePath, longFolder.c_str());
+    FeedStdin(kData + "\n");
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowThree, shown), 1);
+    EXPECT_NE(shown.find("\nPath to morphology instances: "), std::string::npos);
+}
+
+TEST_F(SetFileLoad, AResourceSetReplacesCapacitiesAndDemands)
+{
+    Open();
+    ASSERT_EQ(Load(kRowThreeSetA), 2);
+    ASSERT_EQ(engine.ActivityCount(), 3);
+    ASSERT_EQ(engine.ResourceCount(), 2);
+    // The first "Resource" row is followed by three capacities, one too many.
+    EXPECT_EQ(engine.Capacity(1), 7);
+    EXPECT_EQ(engine.Capacity(2), 9);
+    const int32_t demands[3][2] = {{1, 2}, {2, 4}, {3, 6}};
+    for (int32_t a = 1; a <= 3; ++a)
+        for (int32_t k = 1; k <= 2; ++k)
+            EXPECT_EQ(engine.CurrentRequirement(a, k), demands[a - 1][k - 1]) << a << "," << k;
+    EXPECT_EQ(engine.Duration(1), 3);  // durations stay the instance's own
+}
+
+TEST_F(SetFileLoad, DemandsAreTakenForTheFirstThirtyActivitiesOnly)
+{
+    // 32 activities, each with duration 1 and demands 8 and 8 of its own.
+    std::string instance = "34 2\n10 10\n0 0 0 32";
+    for (int a = 2; a <= 33; ++a) instance += " " + std::to_string(a);
+    instance += "\n";
+    for (int a = 1; a <= 32; ++a) instance += "1 8 8 1 34\n";
+    instance += "0 0 0 0\n";
+    WriteFile(scratch / "big.rcp", instance);
+    WriteFile(scratch / "resources.txt", ReadFile(kData + "resources.txt"));
+    setFile = scratch / "big.csv";
+    WriteFile(setFile, "ID;Ref1\n1;big.rcp;resources.txt;setA;0;0;0;0;0;0;0;0;0\n");
+    Open(scratch.Prefix());
+
+    ASSERT_EQ(Load(1), 1);
+    ASSERT_EQ(engine.ActivityCount(), 32);
+    EXPECT_EQ(engine.CurrentRequirement(30, 1), 30 % 7);
+    EXPECT_EQ(engine.CurrentRequirement(30, 2), 60 % 9);
+    EXPECT_EQ(engine.CurrentRequirement(31, 1), 8);
+    EXPECT_EQ(engine.CurrentRequirement(32, 2), 8);
+}
+
+TEST_F(SetFileLoad, AMalformedResourceSetIsReportedAndYieldsZero)
+{
+    Open();
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowBigCount, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 8, resource set setBigCount of file " + kData +
+                         "resources.txt: \"99999999\" is not a valid number of resources.");
+    EXPECT_LT(engine.ActivityCount(), 1);
+    EXPECT_EQ(LoadShown(kRowGarbage, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 9, resource set setGarbage of file " + kData +
+                         "resources.txt: \"x9\" is not a valid number.");
+    EXPECT_LT(engine.ActivityCount(), 1);
+}
+
+TEST_F(SetFileLoad, TheResourceSetFileIsReadOncePerPath)
+{
+    WriteFile(scratch / "resources.txt", ReadFile(kData + "resources.txt"));
+    Open();
+    std::strcpy(g_resourcePath, scratch.Prefix().c_str());
+    ASSERT_EQ(Load(kRowThreeSetA), 2);
+    EXPECT_EQ(engine.Capacity(1), 7);
+
+    WriteFile(scratch / "resources.txt", "File 1 setA\nNumber 2\nResource\n3 5\nx\n");
+    ASSERT_EQ(Load(kRowThreeSetA), 2);
+    EXPECT_EQ(engine.Capacity(1), 7);  // still the file read first
+
+    // A walk past the end forgets the file, so the next row reads it again.
+    EXPECT_EQ(Load(kRowCount + 1), -1);
+    ASSERT_EQ(Load(kRowThreeSetA), 2);
+    EXPECT_EQ(engine.Capacity(1), 3);
+    EXPECT_EQ(engine.Capacity(2), 5);
+}
+
+TEST_F(SetFileLoad, AGivenUpResourceFileIsNotAskedForAgain)
+{
+    Open();
+    FeedStdin("\n\n");
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 11, file " + kData +
+                         "missing.txt does not open.\nPath to resource instances: ");
+    // The given-up answer emptied the folder: the file is asked for once more
+    // under its bare name, and then no more.
+    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 11, file missing.txt does not open.\nPath to resource instances: ");
+    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
+    EXPECT_EQ(shown, "");
+}
+
+TEST_F(SetFileLoad, TheSetFileIsReadOncePerNameWrittenEitherWay)
+{
+    setFile = scratch / "set.csv";
+    WriteFile(setFile, ReadFile(kData + "set_small.csv"));
+    Open();
+    ASSERT_EQ(Load(kRowThree), 1);
+
+    // Rewritten on disk: the walk goes on with the table read first, also
+    // when the name is written with backslashes.
+    std::string text = ReadFile(setFile);
+    text.replace(text.find("1;three.rcp"), 11, "1;four.rcp");
+    WriteFile(setFile, text);
+    for (char& c : setFile)
+        if (c == '/') c = '\\';
+    ASSERT_EQ(Load(kRowThree), 1);
+    EXPECT_EQ(engine.ActivityCount(), 3);
+    EXPECT_EQ(std::string(g_instancePath), kData);  // the same set keeps its folders
+
+    EXPECT_EQ(Load(kRowCount + 1), -1);
+    ASSERT_EQ(Load(kRowThree), 1);
+    EXPECT_EQ(engine.ActivityCount(), 4);
+}
+
+TEST_F(SetFileLoad, AnotherSetFileResetsTheFolders)
+{
+    Open();
+    ASSERT_EQ(Load(kRowThree), 1);
+    setFile = scratch / "other.csv";
+    WriteFile(setFile, "Format;sm\nID;Ref1\n");
+    EXPECT_EQ(Load(1), 0);
+    EXPECT_STREQ(g_instancePath, "./");
+    EXPECT_STREQ(g_resourcePath, "./");
+    EXPECT_EQ(g_loadFormat, 0);
+}
+
+TEST_F(SetFileLoad, AMissingSetFileGivesAnEmptyTableSilently)
+{
+    setFile = scratch / "none.csv";
+    std::string shown;
+    EXPECT_EQ(LoadShown(0, shown), 0);
+    EXPECT_EQ(LoadShown(1, shown), -1);
+    EXPECT_EQ(shown, "");
+}
+
+TEST_F(SetFileLoad, TheCallersTableIsUsedInsteadOfTheFile)
+{
+    CSVTable table;
+    LoadText(table, scratch, "Format;rcp\nID;Ref1\n7;four.rcp;0;0;0;0;0;0;0;0;0;0;0\n");
+    const char* name = "no/such/set.csv";
+    EXPECT_EQ(LoadSetInstance(name, engine, 0, nullptr, nullptr, &table), 0);
+    std::strcpy(g_instancePath, kData.c_str());
+    EXPECT_EQ(LoadSetInstance(name, engine, 2, nullptr, nullptr, &table), 7);
+    EXPECT_EQ(engine.ActivityCount(), 4);
+    EXPECT_EQ(LoadSetInstance(name, engine, 4, nullptr, nullptr, &table), -1);
+    EXPECT_EQ(table.count, 3);  // the caller's table is the caller's
+    FreeCSVData(table);
+}
+
+struct FormatCase {
+    const char* name;
+    std::string text;
+    int32_t format;  // starting from 5
+};
+
+const FormatCase kFormatCases[] = {
+    {"SingleMode", "Format;sm\n", 0},
+    {"MultiMode", "Title;x\nFormat;mm\n", 0},
+    {"ContainsRcp", "Format;j30.rcp\n", 1},
+    {"ContainsPrb", "Format;boctor.prb\n", 6},
+    {"LaterTestOverrides", "Format;j30.rcp.rcs\n", 7},
+    {"UpperCaseUnknown", "Format;SM\n", 5},
+    {"NoValue", "Format\n", 5},
+    {"AfterTheFirstInstanceRow", "ID;Ref1\n1;a;0;0;0;0;0;0;0;0;0;0;0\nFormat;sm\n", 5},
+    {"AtRowTen", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nFormat;sm\n", 5},
+    {"AtRowNine", "a\nb\nc\nd\ne\nf\ng\nh\ni\nFormat;sm\n", 0},
+    {"CellZeroMustBeExact", "Format:;sm\n", 5},
+};
+
+class SetFormat : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(SetFormat, IsReadFromTheFormatRow)
+{
+    ScratchFolder folder;
+    CSVTable table;
+    LoadText(table, folder, GetParam().text);
+    EXPECT_EQ(ReadSetFormat(table, 5), GetParam().format);
+    FreeCSVData(table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetFormat, testing::ValuesIn(kFormatCases),
+                         [](const testing::TestParamInfo<FormatCase>& p) { return p.param.name; });
+
+TEST(SetRow, InstanceRowsNeedThirteenCellsAndAPositiveId)
+{
+    ScratchFolder folder;
+    CSVTable table;
+    LoadText(table, folder,
+             "5;a;0;0;0;0;0;0;0;0;0;0;0\n"
+             "5;a;0;0;0;0;0;0;0;0;0;0\n"
+             "0;a;0;0;0;0;0;0;0;0;0;0;0\n"
+             "ID;a;0;0;0;0;0;0;0;0;0;0;0\n"
+             "-3;a;0;0;0;0;0;0;0;0;0;0;0\n");
+    const bool expected[] = {true, false, false, false, false};
+    for (int32_t r = 0; r < 5; ++r) EXPECT_EQ(IsInstanceRow(table[r]), expected[r]) << r;
+    FreeCSVData(table);
+}
+
+TEST(SetRow, ABoundIsEmptyWhenValueAndReferenceReadZero)
+{
+    ScratchFolder folder;
+    CSVTable table;
+    LoadText(table, folder,
+             "1;a;0;0;0;0;0;0;CPM;0;-1;-1;-1\n"
+             "1;a;0;0;12;CPM;0;15;3;250;0;2;0\n");
+    EXPECT_TRUE(BoundIsEmpty(table[0], kLB));
+    EXPECT_TRUE(BoundIsEmpty(table[0], kUB));   // "CPM" reads as 0
+    EXPECT_FALSE(BoundIsEmpty(table[0], kOPT));  // -1 is a value still to compute
+    EXPECT_FALSE(BoundIsEmpty(table[1], kLB));
+    EXPECT_EQ(BoundValue(table[1], kUB), 15);
+    EXPECT_EQ(BoundReference(table[1], kUB), 3);
+    EXPECT_EQ(BoundTime(table[1], kUB), 250);
+    EXPECT_FALSE(BoundIsEmpty(table[1], kOPT));  // a reference without a value
+    FreeCSVData(table);
+}
+
+TEST(SetRow, SetResultWritesATripleAndGrowsTheRow)
+{
+    CSVTable table;
+    table[1].Add(NewCell("4"));
+    SetResult(table, 1, 57, 12, 1500, kOPT, false);
+    ASSERT_EQ(table[1].count, 13);
+    EXPECT_STREQ(table[1][10], "57");
+    EXPECT_STREQ(table[1][11], "12");
+    EXPECT_STREQ(table[1][12], "1500");
+    EXPECT_STREQ(CellText(table[1], 5), "");
+
+    // Kept for a table view that may still show them.
+    char* shown[3] = {table[1][10], table[1][11], table[1][12]};
+    SetResult(table, 1, 56, 13, 0, kOPT, true);
+    EXPECT_STREQ(table[1][10], "56");
+    EXPECT_STREQ(shown[0], "57");
+    EXPECT_STREQ(shown[2], "1500");
+    for (char* cell : shown) FreeCell(cell);
+    FreeCSVData(table);
+}
+
+}  // namespace

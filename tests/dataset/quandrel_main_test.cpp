@@ -1,0 +1,180 @@
+// Quandrel's command line, run as the program itself: which arguments count,
+// what is printed, and the exit code, which is 0 on every path.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DatasetTestSupport.h"
+
+namespace {
+
+using dataset_test::ReadFile;
+using dataset_test::ScratchFolder;
+using dataset_test::WriteFile;
+
+struct ProgramRun {
+    std::string output;
+    int exitCode = -1;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// Runs quandrel in folder with the arguments and an empty standard input.
+ProgramRun RunQuandrel(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    std::string command = "cd " + Quoted(folder) + " && " + Quoted(std::string(QUANDREL_BIN) + "/quandrel");
+    for (const std::string& argument : arguments) command += " " + Quoted(argument);
+    command += " </dev/null 2>&1";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+const std::string kUsageStart = "\nQuandrel tool usage:\n- Quandrel <SetFile>.csv [reset] [notSimplify] "
+                                "[dataPath:<rcp>:<resset>]\n  It returns current statistics on the set. \n";
+const std::string kUsageEnd =
+    "  - closed - special keyword to specify all instances that are closed (LB=UB).";
+
+bool IsUsage(const std::string& output)
+{
+    return output.size() > kUsageStart.size() + kUsageEnd.size() && output.rfind(kUsageStart, 0) == 0 &&
+           output.compare(output.size() - kUsageEnd.size(), kUsageEnd.size(), kUsageEnd) == 0;
+}
+
+const std::string kEmptySetStatistics = "\nSet statistics:\nNumber of instances:\t 0\n";
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    enum { usage, usageThenNewline, exactly } expect;
+    const char* output;  // for exactly
+};
+
+// None of these reads or writes a file that exists.
+const CommandCase kCommandCases[] = {
+    {"NoArgument", {}, CommandCase::usage, ""},
+    {"UpperCaseCsvIsNoSetFile", {"S.CSV"}, CommandCase::usage, ""},
+    {"FiveArgumentsAreTooMany", {"S.csv", "R.csv", "PSPLIB", "notSimplify", "dataPath:a:b"}, CommandCase::usage, ""},
+    {"FiveArgumentsEvenWithoutOptions", {"S.csv", "a", "b", "c", "d"}, CommandCase::usage, ""},
+    {"FourArgumentsRunNothing", {"S.csv", "R.csv", "x", "y"}, CommandCase::exactly, "\n"},
+    {"ThreeArgumentsWithoutKeywordOrCsv", {"S.csv", "out", "x"}, CommandCase::exactly, "\nArguments not valid.\n"},
+    {"SetFileAlone", {"S.csv"}, CommandCase::exactly, "\nSet statistics:\nNumber of instances:\t 0\n"},
+    {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
+     "\nSet statistics:\nNumber of instances:\t 0\n"},
+    // Operations that this build does not hold answer with the usage text.
+    {"Upload", {"S.csv", "R.csv"}, CommandCase::usageThenNewline, ""},
+    {"UploadWithKeyword", {"S.csv", "R.csv", "noSolutions"}, CommandCase::usageThenNewline, ""},
+    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::usageThenNewline, ""},
+    {"Generation", {"S.csv", "out"}, CommandCase::usageThenNewline, ""},
+    {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::usageThenNewline, ""},
+    // The folder argument is not last: it is the base name of a generation.
+    {"DataPathBeforeNotSimplifyIsABaseName", {"S.csv", "dataPath:inst/:res/", "notSimplify"},
+     CommandCase::usageThenNewline, ""},
+};
+
+class QuandrelCommand : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(QuandrelCommand, PrintsWhatTheCommandLineAsksForAndEndsWithZero)
+{
+    ScratchFolder scratch;
+    ProgramRun run = RunQuandrel(scratch.Path().string(), GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    switch (GetParam().expect) {
+    case CommandCase::usage:
+        EXPECT_TRUE(IsUsage(run.output)) << run.output;
+        break;
+    case CommandCase::usageThenNewline:
+        ASSERT_FALSE(run.output.empty());
+        EXPECT_EQ(run.output.back(), '\n');
+        EXPECT_TRUE(IsUsage(run.output.substr(0, run.output.size() - 1))) << run.output;
+        break;
+    case CommandCase::exactly:
+        EXPECT_EQ(run.output, GetParam().output);
+        break;
+    }
+    // Nothing was created in the working folder.
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuandrelCommand, testing::ValuesIn(kCommandCases),
+                         [](const testing::TestParamInfo<CommandCase>& p) { return p.param.name; });
+
+TEST(QuandrelUsage, IsPrintedExactlyWithItsTabAndTrailingBlanks)
+{
+    ScratchFolder scratch;
+    std::string usage = RunQuandrel(scratch.Path().string(), {}).output;
+    EXPECT_NE(usage.find("\n- Quandrel <SetFile>.csv <newSetFile>.csv\t{instances}\n"), std::string::npos);
+    for (const char* line : {"on the set. \n", "are removed. \n", "in this set. \n", "from other \n"})
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+    EXPECT_EQ(usage.find('\r'), std::string::npos);
+    EXPECT_NE(usage.back(), '\n');
+}
+
+// A set in the working folder whose instance lies in inst/ and whose
+// resource set lies in res/: "reset notSimplify dataPath:inst\:res\" finds
+// both without asking and keeps the zero-duration activity.
+TEST(QuandrelReset, TakesFoldersAndSimplifySwitchFromTheEnd)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "inst");
+    std::filesystem::create_directories(scratch.Path() / "res");
+    std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/initiation/zero.rcp",
+                               scratch.Path() / "inst" / "zero.rcp");
+    WriteFile((scratch.Path() / "res" / "sets.txt").string(),
+              "File zero 1\nNumber of resources 2\nResource availabilities\n9 9\nRequirements\n"
+              "1 0\n1 0\n1 0\n1 0\n");
+    WriteFile(scratch / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;zero.rcp;0;0\n2;zero.rcp;sets.txt;1\n");
+
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "reset", "notSimplify", "dataPath:inst\\:res\\"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.find("does not open"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n 2 new lower bounds\n 2 new upper bounds\n indicators calculated"
+                              "\nResults saved in S.csv\nSet statistics:\nNumber of instances:\t 2"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.back(), '\n');
+    std::string text = ReadFile(scratch / "S.csv");
+    // # Act counts the zero-duration activity; the resource set gives two
+    // resources, the second needed by no activity.
+    EXPECT_NE(text.find("\n1;zero.rcp;0;0;5;CPM;0;9;Sum PT;0;0;0;0;5;9;4;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2;zero.rcp;sets.txt;1;5;CPM;0;9;Sum PT;0;0;0;0;5;9;4;"), std::string::npos) << text;
+    const std::string second = text.substr(text.find("\n2;zero.rcp"));
+    EXPECT_NE(second.find(";2;0,500;1,000;"), std::string::npos) << text;
+}
+
+// "dataPath" followed by nothing sets no folder: the instance is looked for
+// in the working folder, and with an empty standard input the question for
+// the folder is asked once and given up.
+TEST(QuandrelReset, ShortDataPathSetsNoFolder)
+{
+    ScratchFolder scratch;
+    WriteFile(scratch / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;absent.rcp;0;0\n");
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "reset", "dataPath"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("\nInstance 1, file ./absent.rcp does not open.\nPath to morphology instances: "),
+              std::string::npos)
+        << run.output;
+}
+
+}  // namespace
