@@ -2,6 +2,7 @@
 // indicators, the stop test and the information texts.
 #include "rcpsp/CRCPSP.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -244,7 +245,11 @@ int32_t CRCPSP::Indicator(int32_t index)
         if (executionsPerSecond >= 0) return executionsPerSecond;
         int64_t spent = ElapsedTime();
         if (spent < 1) return 0;
-        return static_cast<int32_t>(static_cast<double>(StateCount()) * 1000.0 / static_cast<double>(spent) + 0.5);
+        // A rate past the 32-bit range cannot be converted; it reads as the
+        // largest rate instead of an arbitrary one.
+        double rate = static_cast<double>(StateCount()) * 1000.0 / static_cast<double>(spent) + 0.5;
+        if (rate >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+        return static_cast<int32_t>(rate);
     }
     case 5: return distinctStarts.count;
     case 6: return distinctFinishes.count;
@@ -279,14 +284,15 @@ bool CRCPSP::Stop()
         // would still process before the deadline.
         StopClock();
         int64_t spent = ElapsedTime();
-        if (spent <= 1000)
-            stopCountdown = 10;
-        else
-            stopCountdown = static_cast<int64_t>(static_cast<double>(StateCount()) * 0.5 *
-                                                 static_cast<double>(stopDeadline - now) * 1000.0 /
-                                                 (static_cast<double>(spent) * 1000.0));
-        if (stopCountdown < 5) stopCountdown = 5;
-        if (stopCountdown > 100) stopCountdown = 100;
+        double countdown = 10;
+        if (spent > 1000)
+            countdown = static_cast<double>(StateCount()) * 0.5 * static_cast<double>(stopDeadline - now) *
+                        1000.0 / (static_cast<double>(spent) * 1000.0);
+        // Clamped before the conversion: a far deadline with many states
+        // gives a value no 64-bit integer holds.
+        if (countdown < 5) countdown = 5;
+        if (countdown > 100) countdown = 100;
+        stopCountdown = static_cast<int64_t>(countdown);
     }
     if (StateLimit() > 0 && StateCount() >= StateLimit()) return true;
     return false;

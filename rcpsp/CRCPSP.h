@@ -176,7 +176,9 @@ public:
     int32_t ModeDuration(int32_t i, int32_t m);
     TSATPB& SATPart() { return sat; }
 
-    // Instance model and editing.
+    // Instance model and editing. The counts given to SetActivityCount and
+    // SetModeCount are allocated at once; callers that take them from a file
+    // bound them first.
     void SetActivityCount(int32_t n);
     void SetResourceCount(int32_t r);
     int32_t Duration(int32_t i) { return IsActivity(i) ? duration[i] : 0; }

@@ -49,7 +49,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
             } else if (Has(line, "- nonrenewable")) {
                 if (nonrenewable == -1 && IntegerAfterColon(line, value)) nonrenewable = value;
             } else if (Has(line, "supersource/sink")) {
-                if (n == -1 && IntegerAfterColon(line, value)) n = value - 2;
+                if (n == -1 && IntegerAfterColon(line, value)) n = LessBy(value, 2);
             } else if (Has(line, "jobnr.    #modes  #successors   successors") && renewable != -1 &&
                        nonrenewable != -1 && n != -1) {
                 if (renewable < 0 || nonrenewable < 0 || n < 0) return false;
@@ -83,7 +83,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 !ParseInteger(tokens[2], owed))
                 break;
             if (modeCount < 1 || modeCount > kMaxReadModes || owed < 0) return false;
-            const int32_t from = number - 1;
+            const int32_t from = LessBy(number, 1);
             largestModes = std::max(largestModes, modeCount);
             if (from >= 0 && from < n + 2) {
                 modeCells += int64_t{modeCount - modes[from]} * (resources + 1);
@@ -103,7 +103,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 int32_t successor = 0;
                 if (!ParseInteger(tokens[next++], successor)) return false;
                 --owed;
-                if (!AddReadArc(*this, from, successor - 1)) return false;
+                if (!AddReadArc(*this, from, LessBy(successor, 1))) return false;
             }
             break;
         }
@@ -126,7 +126,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
             if (mode == -1) {
                 int32_t number = 0;
                 if (!ParseInteger(tokens[next++], number)) return false;
-                job = number - 1;
+                job = LessBy(number, 1);
             }
             // The dummies' values are not stored; a job number below 1 names
             // no job at all.

@@ -50,7 +50,7 @@ bool CRCPSP::ReadPatterson(FILE* file)
         int32_t value = 0;
         if (!ParseInteger(token, value)) return false;
         if (owed > 0) {
-            if (!AddReadArc(*this, current, value - 1)) return false;
+            if (!AddReadArc(*this, current, LessBy(value, 1))) return false;
             if (--owed == 0) ++current;
         } else if (value < 0) {
             return false;  // no duration, request or count is negative

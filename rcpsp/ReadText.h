@@ -40,6 +40,15 @@ bool ParseReal(std::string_view token, double& real, int32_t& value);
 // follows it.
 bool IntegerAfterColon(std::string_view line, int32_t& value);
 
+// value - offset (offset >= 0) for the numbers files give from 1 or with the
+// dummies counted: a value near the 32-bit minimum stays at the minimum
+// instead of overflowing, and every check still sees it as too small.
+inline int32_t LessBy(int32_t value, int32_t offset)
+{
+    const int64_t result = int64_t{value} - offset;
+    return result < INT32_MIN ? INT32_MIN : static_cast<int32_t>(result);
+}
+
 class CRCPSP;
 
 // Stores the precedence from activity `from` to activity `to` (internal

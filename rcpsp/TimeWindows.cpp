@@ -101,7 +101,8 @@ int CRCPSP::CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVecto
     const bool plain = !subset && !durations;
     if (n <= 2) {
         // A project without real activities takes no time. Its windows are
-        // sized to it, so that nothing of an earlier instance stays in them.
+        // sized to it and its length is 0, so that nothing of an earlier
+        // instance stays behind for the bounds and the set file to read.
         es.Count(0);
         es.Count(n);
         if (plain) {

@@ -124,9 +124,11 @@ void TSATPB::Reset()
     learned.Clear();
 }
 
-void TSATPB::SetVariables(int32_t n)
+bool TSATPB::SetVariables(int32_t n)
 {
     if (n < 0) n = 0;
+    const bool fits = n <= maxVariables;
+    if (!fits) n = 0;
     // Rows of an earlier call would otherwise be lost.
     DeleteRows();
     value = new BMatrix(n + 1);
@@ -139,6 +141,7 @@ void TSATPB::SetVariables(int32_t n)
     freeSlots.Count(0);
     contradiction = false;
     inPropagation = false;
+    return fits;
 }
 
 char const* TSATPB::Information(int32_t type)

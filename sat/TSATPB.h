@@ -97,7 +97,14 @@ public:
     void PrintSolution(FILE* file) override;
     char const* Information(int32_t type) override;
 
-    void SetVariables(int32_t n);
+    // The most variables an engine takes. Instances of this system have one
+    // variable per activity mode, far fewer; a larger count in a damaged file
+    // would overflow the 2n occurrence lists or exhaust memory.
+    static constexpr int32_t maxVariables = 1 << 20;
+
+    // Sizes the engine for variables 1..n. False, with no variables set up,
+    // when n is above maxVariables: the reader must then give up on the text.
+    bool SetVariables(int32_t n);
 
     // Prints the clause, its size or only the tag on stdout, by how far the
     // verbose level reaches past the threshold.

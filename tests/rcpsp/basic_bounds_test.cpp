@@ -121,13 +121,18 @@ TEST(BasicBounds, ParallelMachineBoundExamples)
         SCOPED_TRACE(c.name);
         CRCPSP engine;
         Build(engine, c.instance);
-        TVector<int> ignored;
         const int expected[] = {c.variant0, c.variant1, c.variant2};
         for (int a = 0; a < 3; ++a) {
             SCOPED_TRACE(a);
+            // Below 3 the bound takes its own windows: late starts passed in
+            // neither count nor change.
+            const int n = engine.ActivityCount();
+            TVector<int> ignored;
+            for (int i = 0; i < n + 2; ++i) ignored[i] = 50;
             engine.lowerBound = 0;
             EXPECT_EQ(engine.ParallelMachineBound(a, ignored), expected[a]);
             EXPECT_EQ(engine.lowerBound, expected[a]);
+            EXPECT_EQ(Values(ignored), std::vector<int>(static_cast<size_t>(n) + 2, 50));
             // On the same windows passed in, without touching the engine's bound.
             TVector<int> es = engine.cpmEarliestStart;
             engine.lowerBound = 0;
@@ -165,6 +170,28 @@ TEST(BasicBounds, ParallelMachineBoundOnPassedWindowsAndItsTable)
     EXPECT_EQ(engine.ParallelMachineBound(4, es), 0);
     es[3] = 7;
     EXPECT_EQ(engine.ParallelMachineBound(4, es), 11);
+}
+
+// A nonrenewable resource has no largest requirement and is never
+// evaluated, however much its modes consume; the capacity bound leaves it out
+// as well.
+TEST(BasicBounds, NonrenewableResourcesCountInNeitherBound)
+{
+    test_rcpsp::MultiModeInstance instance;
+    instance.capacities = {2, 1};
+    instance.renewable = 1;
+    instance.activities = {{{3, {1, 1}}}, {{4, {1, 1}}}, {{2, {2, 1}}}};
+    CRCPSP engine;
+    Build(engine, instance);
+    ASSERT_EQ(engine.maxRequirement[1], 0);
+    // Renewable resource: energy 3 + 4 + 2 x 2 = 11 on capacity 2; activity 3
+    // runs alone, the other two side by side.
+    TVector<int> ignored;
+    EXPECT_EQ(engine.CapacityLowerBound(), 6);
+    EXPECT_EQ(engine.ParallelMachineBound(0, ignored), 6);
+    EXPECT_EQ(engine.ParallelMachineBound(1, ignored), 6);
+    // On the nonrenewable resource of capacity 1 the three would need 9.
+    EXPECT_EQ(engine.lowerBound, 6);
 }
 
 // Mended: the table must follow the activities' own starts, not only the set

@@ -2,11 +2,14 @@
 // information texts, the stop test and the guarded accessors.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
 
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/CSchedule.h"
 #include "tests/rcpsp/build_instance.h"
 
 using test_rcpsp::Build;
@@ -19,14 +22,28 @@ struct ParameterCase {
     int index;
     const char* name;
     int value, min, max;
+    const char* description;
 };
 
 const ParameterCase kParameters[] = {
-    {0, "LoadFormat", 0, 0, 7},          {1, "SaveFormat", 0, 0, 2},
-    {2, "TestType", 4, 0, 10},           {3, "Simulations", 1, 1, 1000000},
-    {4, "Parameter A", 0, 0, 1000000},   {5, "Parameter B", 0, 0, 1000000},
-    {6, "Parameter C", 0, 0, 1000000},   {7, "Parameter D", 4, 0, 1000000},
-    {8, "Parameter E", 100, 0, 1000000}, {9, "Branch order", 0, 0, 4},
+    {0, "LoadFormat", 0, 0, 7,
+     "Load format: 0 - PSPLIB format (default); 1 - Patterson format; 2 - Binpacking instance; 3 - Jobshop or "
+     "Flowshop instance; 4 - DIMACs graph format (only the network); 5 - Openshop instance;6 - Boctor format."},
+    {1, "SaveFormat", 0, 0, 2,
+     "Save format: 0 - PSPLIB format (default); 1 - Patterson format; 2 - DIMACs graph format (only the network)."},
+    {2, "TestType", 4, 0, 10,
+     "TestType: 0 - lower bound; 1 - heuristics; 2 - branch-and-bound; 3 - min/max bound algorithm;4 - all bounds "
+     "test;5 - minimum bound algorithm;6 - dynamic algorithm (min bound);7 - dynamic algorithm;8 - tunning;"},
+    {3, "Simulations", 1, 1, 1000000,
+     "Simulations: number of times the test is repeated, to increase precision on CPU time."},
+    {4, "Parameter A", 0, 0, 1000000, "Parameter A: generic parameter, to be used in the tests."},
+    {5, "Parameter B", 0, 0, 1000000, "Parameter B: generic parameter, to be used in the tests."},
+    {6, "Parameter C", 0, 0, 1000000, "Parameter C: generic parameter, to be used in the tests."},
+    {7, "Parameter D", 4, 0, 1000000, "Parameter D: generic parameter, to be used in the tests."},
+    {8, "Parameter E", 100, 0, 1000000, "Parameter E: generic parameter, to be used in the tests."},
+    {9, "Branch order", 0, 0, 4,
+     "Branch order: 0 - sum of time windows; 1 - LB order; 2 - random; 3 - activity number; 4 - lowest time "
+     "windows high resource incompatibilities."},
 };
 
 TEST(EngineObject, NewEngineDeclaresTheTenParameters)
@@ -39,33 +56,64 @@ TEST(EngineObject, NewEngineDeclaresTheTenParameters)
         EXPECT_EQ(engine.GetParameter(p.index), p.value);
         EXPECT_EQ(engine.ParameterMin(p.index), p.min);
         EXPECT_EQ(engine.ParameterMax(p.index), p.max);
+        EXPECT_STREQ(engine.ParameterDescription(p.index), p.description);
     }
     EXPECT_STREQ(engine.ParameterName(10), "none");
-    EXPECT_STREQ(engine.ParameterDescription(1),
-                 "Save format: 0 - PSPLIB format (default); 1 - Patterson format; 2 - DIMACs graph format (only "
-                 "the network).");
-    EXPECT_EQ(std::string(engine.ParameterDescription(0)).substr(0, 12), "Load format:");
 }
 
-TEST(EngineObject, NewEngineDeclaresVerboseTextsAndIndicators)
+struct IndicatorText {
+    int index;
+    const char* name;
+    const char* description;
+};
+
+// The texts that are not formed from a number.
+const IndicatorText kIndicatorTexts[] = {
+    {0, "UB", "UB - Returns the best upper bound found in tests (or sum of processing times UB). "},
+    {1, "LB", "LB - Returns the best lower bound found in tests (or CPM LB). "},
+    {2, "N", "N - Returns the number of activities. "},
+    {3, "R", "R - Returns the number of resources. "},
+    {4, "Executions/sec", "Executions/sec - Returns the number of executions per second, on the last LB tested. "},
+    {5, "#ES", "#ES - number of distint ES times (used in LBpm). "},
+    {6, "#LF", "#LF - number of distint LF times (used in LBpm). "},
+    {7, "#IP", "#IP - number of incompatible pairs (used in LBip). "},
+    {8, "#IT", "#IT - number of incompatible triplets (used in LBit). "},
+    {9, "max PT", "max PT - maximal processing time of the jobs in the instance. "},
+    {10, "Del past CT", "Del past CT - number of times past CT data was deleted"},
+    {11, "Del past cutset", "Del past cutset - number of times past cutset data was deleted"},
+    {12, "Del past non dominated sets",
+     "Del past non dominated sets - number of times past non dominated sets data was deleted"},
+    {26, "T2E", "T2E - estimation on the time to end of the search (1000 mean it will the same time already taken)."},
+};
+
+TEST(EngineObject, IndicatorTexts)
+{
+    CRCPSP engine;
+    ASSERT_EQ(engine.indicatorName.Count(), 27);
+    ASSERT_EQ(engine.indicatorDescription.Count(), 27);
+    for (const IndicatorText& t : kIndicatorTexts) {
+        SCOPED_TRACE(t.index);
+        EXPECT_STREQ(engine.indicatorName[t.index], t.name);
+        EXPECT_STREQ(engine.indicatorDescription[t.index], t.description);
+    }
+    for (int k = 0; k < 13; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(std::string(engine.indicatorName[13 + k]), "uLB" + std::to_string(k));
+        EXPECT_EQ(std::string(engine.indicatorDescription[13 + k]),
+                  "uLB" + std::to_string(k) + " - number of times this LB was usefull");
+    }
+}
+
+TEST(EngineObject, NewEngineDeclaresVerboseTexts)
 {
     CRCPSP engine;
     EXPECT_STREQ(engine.VerboseDescription(0), "None");
     EXPECT_STREQ(engine.VerboseDescription(1), "Minimal - new UBs and minimal final resume");
+    EXPECT_STREQ(engine.VerboseDescription(2), "Moderate - search tree minimal information");
     EXPECT_STREQ(engine.VerboseDescription(3),
                  "High - search tree moderate information, lower bounds minimal information, non dominated sets in "
                  "parallel branching");
     EXPECT_STREQ(engine.VerboseDescription(4), "none");
-
-    ASSERT_EQ(engine.indicatorName.Count(), 27);
-    ASSERT_EQ(engine.indicatorDescription.Count(), 27);
-    EXPECT_STREQ(engine.indicatorName[0], "UB");
-    EXPECT_STREQ(engine.indicatorName[12], "Del past non dominated sets");
-    EXPECT_STREQ(engine.indicatorName[13], "uLB0");
-    EXPECT_STREQ(engine.indicatorName[25], "uLB12");
-    EXPECT_STREQ(engine.indicatorDescription[18], "uLB5 - number of times this LB was usefull");
-    EXPECT_STREQ(engine.indicatorName[26], "T2E");
-    EXPECT_STREQ(engine.indicatorDescription[5], "#ES - number of distint ES times (used in LBpm). ");
 }
 
 TEST(EngineObject, EveryEngineOwnsItsUsefulTexts)
@@ -119,8 +167,26 @@ TEST(EngineObject, ResetEmptiesTheInstance)
     engine.boundUseful[2][4] = 5;
     engine.chainCalls[1] = 8;
     engine.closureTriangle = new TClosureTriangle(4);
+    engine.bestSchedule = new CSchedule;
+    // Work tables of the bounds, filled as the bounds would.
+    TVector<int>* vectors[] = {&engine.labelIndex,       &engine.pmEarliestStart, &engine.pmTails,
+                               &engine.distinctStarts,   &engine.distinctFinishes, &engine.pmSpare,
+                               &engine.pmBuiltStarts};
+    for (TVector<int>* v : vectors) v->Add(3);
+    TSetOfSets<int>* tables[] = {&engine.pmSets, &engine.triplets, &engine.transitiveSuccessors,
+                                 &engine.transitivePredecessors};
+    for (TSetOfSets<int>* t : tables) t->operator[](2).Add(1);
+    engine.boundEnabled.Add(true);
+    engine.pmWindows.Count(2, 2);
+    ASSERT_EQ(engine.maxRequirement.Count(), 1);
 
     engine.Reset();
+
+    for (TVector<int>* v : vectors) EXPECT_EQ(v->Count(), 0);
+    for (TSetOfSets<int>* t : tables) EXPECT_EQ(t->Count(), 0);
+    EXPECT_EQ(engine.boundEnabled.Count(), 0);
+    EXPECT_EQ(engine.pmWindows.Count(), 0);
+    EXPECT_EQ(engine.maxRequirement.Count(), 0);
 
     EXPECT_EQ(engine.duration.Count(), 0);
     EXPECT_EQ(engine.capacity.Count(), 0);
@@ -227,6 +293,10 @@ TEST(EngineObject, ExecutionRateIndicator)
     engine.elapsed = 1500;
     engine.stateCount = 1;
     EXPECT_EQ(engine.Indicator(4), 1);  // 0.667 rounds up
+    // A rate past the 32-bit range reads as the largest one.
+    engine.elapsed = 1;
+    engine.stateCount = int64_t{1} << 40;
+    EXPECT_EQ(engine.Indicator(4), INT32_MAX);
 }
 
 TEST(EngineObject, EveryIndicatorIsZeroWithoutRealActivities)
@@ -286,15 +356,22 @@ TEST(EngineObject, StopSpacesItsClockReadings)
         int32_t now;
         int64_t states;
         int64_t countdown;
+        int64_t deadline = 3000;
     };
     // Started at 0, deadline 3000: after 2000 ms, half the states the
-    // observed rate still processes is states / 4, clamped to 5..100.
-    const Case cases[] = {{500, 1000000, 10}, {2000, 200, 50}, {2000, 10, 5}, {2000, 4000, 100}};
+    // observed rate still processes is states / 4, clamped to 5..100. A far
+    // deadline with very many states gives a value past the 64-bit range,
+    // which still clamps to 100.
+    const Case cases[] = {{500, 1000000, 10},
+                          {2000, 200, 50},
+                          {2000, 10, 5},
+                          {2000, 4000, 100},
+                          {2000, int64_t{4} << 60, 100, int64_t{1} << 40}};
     for (const Case& c : cases) {
         CRCPSP engine;
         g_fakeNow = 0;
         engine.StartClock();
-        engine.stopDeadline = 3000;
+        engine.stopDeadline = c.deadline;
         engine.stateCount = c.states;
         g_fakeNow = c.now;
         EXPECT_FALSE(engine.Stop());

@@ -211,20 +211,53 @@ TEST(ResourceStrength, LeavesTheModesOfTheLastResource)
 
 TEST(ResourceStrength, TiesKeepTheHigherMode)
 {
+    // One activity, two modes with the same requirement on a renewable and on
+    // a nonrenewable resource: both choices stay with mode 2.
+    for (const bool renewable : {true, false}) {
+        SCOPED_TRACE(renewable ? "renewable" : "nonrenewable");
+        CRCPSP engine;
+        engine.SetActivityCount(1);
+        engine.SetResourceCount(2);
+        engine.SetCapacity(1, 2);
+        engine.SetCapacity(2, 2);
+        engine.SetMultiMode(1);
+        engine.renewableCount = 1;
+        engine.SetModeCount(1, 2);
+        engine.SetModeDuration(1, 1, 5);
+        engine.SetModeDuration(1, 2, 1);
+        for (int k = 1; k <= 2; ++k)
+            for (int m = 1; m <= 2; ++m) engine.SetRequirement(1, k, m, 2);
+        engine.SelectMode(1, 1);
+        EXPECT_DOUBLE_EQ(engine.ResourceStrength(renewable), 1.0);
+        EXPECT_EQ(engine.selectedMode[1], 2);
+        if (renewable) {
+            EXPECT_EQ(engine.cpmLength, 1);
+        }
+    }
+}
+
+TEST(ResourceStrength, LastOfSeveralRenewableResourcesChoosesTheModes)
+{
+    // Resource 1 favours mode 1, resource 2 mode 2; no nonrenewable resource.
     CRCPSP engine;
     engine.SetActivityCount(1);
-    engine.SetResourceCount(1);
-    engine.SetCapacity(1, 2);
+    engine.SetResourceCount(2);
+    engine.SetCapacity(1, 3);
+    engine.SetCapacity(2, 3);
     engine.SetMultiMode(1);
+    engine.renewableCount = 2;
     engine.SetModeCount(1, 2);
-    engine.SetModeDuration(1, 1, 5);
-    engine.SetModeDuration(1, 2, 1);
-    engine.SetRequirement(1, 1, 1, 2);
-    engine.SetRequirement(1, 1, 2, 2);
+    engine.SetModeDuration(1, 1, 4);
+    engine.SetModeDuration(1, 2, 6);
+    const int needs[2][2] = {{3, 1}, {1, 2}};  // [mode][resource]
+    for (int m = 1; m <= 2; ++m)
+        for (int k = 1; k <= 2; ++k) engine.SetRequirement(1, k, m, needs[m - 1][k - 1]);
     engine.SelectMode(1, 1);
     EXPECT_DOUBLE_EQ(engine.ResourceStrength(true), 1.0);
     EXPECT_EQ(engine.selectedMode[1], 2);
-    EXPECT_EQ(engine.cpmLength, 1);
+    EXPECT_EQ(engine.Duration(1), 6);
+    EXPECT_EQ(engine.CurrentRequirement(1, 1), 1);
+    EXPECT_EQ(engine.cpmLength, 6);
 }
 
 TEST(ResourceStrength, CapacityAtThePeakOrAtTheLargestDemand)

@@ -190,6 +190,10 @@ TEST(InstanceModel, RemoveActivityOfMultiModeDropsItsModes)
     EXPECT_EQ(engine.Requirement(1, 1, 2), 3);
     EXPECT_EQ(engine.Requirement(2, 1, 1), 4);
     EXPECT_EQ(engine.Duration(2), 4);
+    // The current requirements move down with their activities.
+    EXPECT_EQ(engine.CurrentRequirement(1, 1), 3);
+    EXPECT_EQ(engine.CurrentRequirement(2, 1), 4);
+    EXPECT_EQ(engine.requirement.Count(), 4);
 }
 
 TEST(InstanceModel, DurationAndRequirementGuards)
@@ -316,6 +320,19 @@ TEST(InstanceModel, ActivityWithoutModesStaysInsideItsTables)
     engine.Preprocess();
     EXPECT_EQ(engine.ModeCount(1), 0);
     EXPECT_EQ(engine.durationSum, 6);
+}
+
+// In a single-mode instance the one mode's table is written, never the
+// current requirement, and only mode 1 exists.
+TEST(InstanceModel, SetRequirementOfSingleModeInstance)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{3}, {5, 6}, {{1, 2}}, {}}, false);
+    engine.SetRequirement(1, 2, 1, 8);
+    engine.SetRequirement(1, 1, 2, 9);
+    EXPECT_EQ(Values(engine.modeRequirement[1]), (Row{0, 8}));
+    EXPECT_EQ(Values(engine.requirement[1]), (Row{1, 2}));
+    EXPECT_EQ(engine.Requirement(1, 2, 1), 2);
 }
 
 TEST(InstanceModel, RemoveResourceOfMultiModeInstance)

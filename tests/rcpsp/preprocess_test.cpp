@@ -124,19 +124,35 @@ TEST(Preprocess, InstanceWithoutActivitiesLeavesNothingOfThePreviousOne)
     EXPECT_EQ(engine.LatestStart(1), 0);
 }
 
-TEST(Preprocess, SourceAndSinkOnlyGetZeroWindows)
+// Removing every activity (all of duration 0) leaves the source and the sink:
+// nothing of the instance before may stay in bounds, windows or lists.
+TEST(Preprocess, SourceAndSinkOnlyLeaveNothingOfThePreviousInstance)
 {
     CRCPSP engine;
-    Build(engine, SingleModeInstance{{3, 4}, {5}, {{2}, {2}}, {{1, 2}}});
-    engine.RemoveActivity(2);
-    engine.RemoveActivity(1);
+    Build(engine, SingleModeInstance{{3, 4, 5}, {1}, {{1}, {1}, {1}}, {{1, 2}}});
+    ASSERT_EQ(engine.capacityBound, 12);
+    ASSERT_GT(engine.Indicator(7), 0);
+    engine.networkIndicators[1] = 0.5;
+    for (int a = 3; a >= 1; --a) engine.RemoveActivity(a);
     ASSERT_EQ(engine.duration.Count(), 2);
     engine.Preprocess();
     EXPECT_EQ(Values(engine.earliestStart), (Row{0, 0}));
     EXPECT_EQ(Values(engine.latestStart), (Row{0, 0}));
+    EXPECT_EQ(Values(engine.cpmEarliestStart), (Row{0, 0}));
     EXPECT_EQ(Values(engine.cpmLatestStart), (Row{0, 0}));
     EXPECT_EQ(engine.cpmLength, 0);
+    EXPECT_EQ(engine.lowerBound, 0);
     EXPECT_EQ(engine.upperBound, 0);
+    EXPECT_EQ(engine.durationSum, 0);
+    EXPECT_EQ(engine.maxDuration, 0);
+    EXPECT_EQ(engine.capacityBound, 0);
+    EXPECT_EQ(Values(engine.maxRequirement), Row{0});
+    EXPECT_EQ(engine.networkIndicators.Count(), 0);
+    EXPECT_EQ(engine.parallel.Count(), 2);
+    for (int i = 0; i < engine.incompatible.Count(); ++i) EXPECT_EQ(engine.incompatible[i].Count(), 0) << i;
+    // Without real activities the resource never binds, whatever its capacity.
+    engine.SetCapacity(1, -1);
+    EXPECT_EQ(engine.RemoveIrrelevantResources(), 1);
 }
 
 TEST(Preprocess, AfterRemovalsTheWindowsFitTheSmallerInstance)
@@ -371,6 +387,25 @@ TEST(Preprocess, ReduceModesLeavesModesOfAnOverdrawnResource)
     EXPECT_EQ(engine.ReduceModes(), 0);
     EXPECT_EQ(engine.ModeCount(1), 2);
     EXPECT_EQ(engine.ModeCount(2), 1);
+}
+
+// The requirement of a mode removed earlier stays current until the next
+// selection and can be the least one; the slack it gives must not strip the
+// activity of its last mode.
+TEST(Preprocess, ReduceModesKeepsTheLastModeOverTheSlack)
+{
+    CRCPSP engine;
+    // Resource 1 renewable (capacity 2), resource 2 nonrenewable (5). The
+    // shortest mode (selected) needs 4 of resource 1; the other needs 9 of
+    // resource 2.
+    Build(engine, MultiModeInstance{{2, 5}, 1, {{{1, {4, 1}}, {2, {1, 9}}}}, {}});
+    ASSERT_EQ(engine.selectedMode[1], 1);
+    EXPECT_EQ(engine.ReduceModes(), 1);  // stage 2 removes the first mode
+    ASSERT_EQ(engine.ModeCount(1), 1);
+    ASSERT_EQ(engine.MinRequirement(1, 2), 1);  // the removed mode's, still current
+    EXPECT_EQ(engine.ReduceModes(), 0);
+    EXPECT_EQ(engine.ModeCount(1), 1);
+    EXPECT_EQ(engine.ModeDuration(1, 1), 2);
 }
 
 TEST(Preprocess, ReduceModesOfSingleModeInstance)

@@ -18,13 +18,14 @@ struct RandomShape {
     int maxDuration = 5;
     int maxCapacity = 6;
     double arcChance = 0.3;
+    int minActivities = 1;
 };
 
 inline SingleModeInstance RandomInstance(std::mt19937& random, const RandomShape& shape = {})
 {
     auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     SingleModeInstance instance;
-    const int n = draw(1, shape.maxActivities);
+    const int n = draw(shape.minActivities, shape.maxActivities);
     const int r = draw(1, shape.maxResources);
     for (int k = 0; k < r; ++k) instance.capacities.push_back(draw(1, shape.maxCapacity));
     for (int i = 0; i < n; ++i) {

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Shortest modes are selected by preprocessing.
         LoadCase{"tiny.mm", kPSPLIB, 2, 2, 1, {3, 2}, {4, 7}, kMultiModeArcs, 5},
         LoadCase{"tiny_tabs.mm", kPSPLIB, 2, 2, 1, {3, 2}, {4, 7}, kMultiModeArcs, 5},
+        // Blank lines between the modes of a job are no modes.
+        LoadCase{"blank_between_modes.mm", kPSPLIB, 2, 2, 1, {3, 2}, {4, 7}, kMultiModeArcs, 5},
         LoadCase{"tiny_crlf.rcp", kPatterson, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
         LoadCase{"wrapped.rcp", kPatterson, 6, 1, 0, {1, 1, 1, 1, 1, 1}, {1}, kWrappedArcs, 2},
         // An activity that precedes only the sink with a successor count of 0.
@@ -137,7 +139,7 @@ TEST(ReaderLoads, SingleModeRequirements)
 TEST(ReaderLoads, MultiModeTables)
 {
     // The classic layout and the tab-separated variant hold the same instance.
-    for (const char* file : {"tiny.mm", "tiny_tabs.mm"}) {
+    for (const char* file : {"tiny.mm", "tiny_tabs.mm", "blank_between_modes.mm"}) {
         SCOPED_TRACE(file);
         CRCPSP engine;
         ASSERT_TRUE(Load(engine, Fixture(file), kPSPLIB));
@@ -252,6 +254,206 @@ TEST(ReaderFrame, LoadsOneInstanceAfterAnother)
     EXPECT_EQ(engine.ModeCount(2), 3);
     EXPECT_EQ(engine.Requirement(2, 2, 1), 6);
 }
+
+TEST(ReaderFrame, NestedPattersonReadKeepsTheEngineUntilItFails)
+{
+    // Without a reset before, what the engine held beside the model stays; a
+    // nested read that fails still leaves an empty engine.
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, Fixture("tiny.sm"), kPSPLIB));
+    engine.OrderStrength();
+    ASSERT_NE(engine.closureTriangle, nullptr);
+    ASSERT_TRUE(Load(engine, Fixture("wrapped.rcp"), -1));
+    EXPECT_EQ(engine.ActivityCount(), 6);
+    EXPECT_NE(engine.closureTriangle, nullptr);
+    ASSERT_TRUE(Load(engine, Fixture("fail_backward_arc.rcp"), -1));
+    EXPECT_EQ(engine.ActivityCount(), -2);
+    EXPECT_EQ(engine.closureTriangle, nullptr);
+}
+
+// ---- one rule at a time, on a small instance -------------------------------
+
+// tiny.sm: jobs 2..4 (activities 1..3) with durations 3, 4, 2, requests
+// (2, 0), (1, 3), (0, 2), arcs 2 -> 4 and 3 -> 5 in file numbers, capacities
+// 4 and 5.
+const std::string kTinyPSPLIB =
+    "jobs (incl. supersource/sink ):  5\n"
+    "horizon                       :  9\n"
+    "RESOURCES\n"
+    "  - renewable                 :  2   R\n"
+    "  - nonrenewable              :  0   N\n"
+    "  - doubly constrained        :  0   D\n"
+    "PRECEDENCE RELATIONS:\n"
+    "jobnr.    #modes  #successors   successors\n"
+    "   1        1          3           2   3   4\n"
+    "   2        1          1           4\n"
+    "   3        1          1           5\n"
+    "   4        1          1           5\n"
+    "   5        1          0\n"
+    "************************************************************************\n"
+    "REQUESTS/DURATIONS:\n"
+    "jobnr. mode duration  R 1  R 2\n"
+    "------------------------------------------------------------------------\n"
+    "  1      1     0       0    0\n"
+    "  2      1     3       2    0\n"
+    "  3      1     4       1    3\n"
+    "  4      1     2       0    2\n"
+    "  5      1     0       0    0\n"
+    "************************************************************************\n"
+    "RESOURCEAVAILABILITIES:\n"
+    "  R 1  R 2\n"
+    "    4    5\n"
+    "************************************************************************\n";
+
+// The same instance in the Patterson format.
+const std::string kTinyPatterson = "5 2\n4 5\n0 0 0 3 2 3 4\n3 2 0 1 4\n4 1 3 1 5\n2 0 2 1 5\n0 0 0 0\n";
+
+const std::string kEditMissed = "an edit found nothing to replace";
+
+// text with each `from` replaced by its `to`, or kEditMissed.
+std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    for (const auto& [from, to] : edits) {
+        const size_t at = text.find(from);
+        if (at == std::string::npos) return kEditMissed;
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+struct TextCase {
+    const char* name;
+    int format;
+    std::string text;
+    int n;  // -2: nothing loaded
+    std::vector<int> durations;
+    std::vector<int> capacities;
+    std::vector<std::vector<int>> requirements;  // [activity-1][resource-1]
+    int cpmLength;
+    bool tinyArcs;  // activity 1 precedes 3, 2 precedes the sink
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderRules : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ReaderRules, GiveTheExpectedModel)
+{
+    const TextCase& c = GetParam();
+    ASSERT_NE(c.text, kEditMissed);
+    TempFile file(c.text);
+    CRCPSP engine;
+    ASSERT_TRUE(Load(engine, file.Path(), c.format));
+    ASSERT_EQ(engine.ActivityCount(), c.n);
+    if (c.n == -2) return;
+    ASSERT_EQ(engine.ResourceCount(), static_cast<int>(c.capacities.size()));
+    for (int i = 1; i <= c.n; ++i) {
+        EXPECT_EQ(engine.Duration(i), c.durations[i - 1]) << "activity " << i;
+        for (int k = 1; k <= engine.ResourceCount(); ++k)
+            EXPECT_EQ(engine.CurrentRequirement(i, k), c.requirements[i - 1][k - 1]) << "activity " << i << ", resource " << k;
+    }
+    for (int k = 1; k <= engine.ResourceCount(); ++k)
+        EXPECT_EQ(engine.Capacity(k), c.capacities[k - 1]) << "resource " << k;
+    EXPECT_EQ(Row(engine.successors, 1), std::vector<int>{c.tinyArcs ? 3 : 4});
+    EXPECT_EQ(Row(engine.successors, 2), std::vector<int>{4});
+    EXPECT_EQ(engine.cpmLength, c.cpmLength);
+}
+
+const std::vector<int> kTinyDurations = {3, 4, 2};
+const std::vector<int> kTinyCapacities = {4, 5};
+const std::vector<std::vector<int>> kTinyRequirements = {{2, 0}, {1, 3}, {0, 2}};
+
+TextCase Tiny(const char* name, int format, std::string text)
+{
+    return TextCase{name, format, std::move(text), 3, kTinyDurations, kTinyCapacities, kTinyRequirements, 5, true};
+}
+
+// A file that leaves the engine without activities.
+TextCase Empty(const char* name, int format, std::string text)
+{
+    return TextCase{name, format, std::move(text), -2, {}, {}, {}, 0, false};
+}
+
+const char* const kStars = "************************************************************************\n";
+const char* const kCapacityLine = "    4    5\n";
+const char* const kJobHeader = "jobnr.    #modes  #successors   successors\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderRules,
+    ::testing::Values(
+        Tiny("psplib_as_given", kPSPLIB, kTinyPSPLIB),
+        // The availability line may be the last line, even without a line end.
+        Tiny("psplib_ends_at_the_availability_line", kPSPLIB,
+             kTinyPSPLIB.substr(0, kTinyPSPLIB.rfind(kCapacityLine)) + "    4    5"),
+        // Header values: the first one given counts; -1 (and a job count of 1)
+        // is no value yet.
+        Tiny("psplib_first_header_value_counts", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"  - doubly", "  - renewable : 7 R\n  - nonrenewable : 3 N\n"
+                                                  "jobs (incl. supersource/sink ):  9\n  - doubly"}})),
+        Tiny("psplib_minus_one_is_no_value", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"RESOURCES\n", "RESOURCES\n  - renewable : -1 R\n  - nonrenewable : -1 N\n"},
+                                  {"jobs (incl. supersource/sink ):  5\n",
+                                   "jobs (incl. supersource/sink ):  1\njobs (incl. supersource/sink ):  5\n"}})),
+        // A job header before all three values is not the start of the
+        // precedences.
+        Tiny("psplib_early_job_header_ignored", kPSPLIB, kJobHeader + kTinyPSPLIB),
+        Empty("psplib_keyword_without_colon", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"  - renewable                 :  2", "  - renewable 2"}})),
+        Empty("psplib_job_header_spaced_otherwise", kPSPLIB,
+              Edited(kTinyPSPLIB, {{kJobHeader, "jobnr. #modes #successors successors\n"}})),
+        // Reals are truncated toward zero.
+        Tiny("psplib_reals_truncated", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"  3      1     4       1    3", "  3 1 4.9 1.5 3.99"}, {kCapacityLine, "4.7 5.2e0\n"}})),
+        // Values a line leaves out read as 0: a line with the job number only
+        // is mode 1 of duration 0.
+        TextCase{"psplib_missing_values_are_zero", kPSPLIB,
+                 Edited(kTinyPSPLIB, {{"  3      1     4       1    3", "  3"},
+                                      {"  4      1     2       0    2", "  4  1"},
+                                      {kCapacityLine, "    4\n"}}),
+                 3, {3, 0, 0}, {4, 0}, {{2, 0}, {0, 0}, {0, 0}}, 3, true},
+        // Lines of the dummies and of job numbers below 1 are read and not
+        // stored.
+        Tiny("psplib_dummy_and_job_zero_lines_not_stored", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"  1      1     0       0    0", "  0 1 8 9 9\n  -3 1 8 9 9\n  1 1 8 9 9"},
+                                  {"  5      1     0       0    0", "  5 1 8 9 9"}})),
+        // Arcs to numbers past the sink, and lists of jobs past it, name no
+        // activity.
+        Tiny("psplib_numbers_past_the_sink_ignored", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"   4        1          1           5\n",
+                                   "   4        1          2           5  9\n   9        1          1           3\n"}})),
+        Tiny("psplib_blank_lines_ignored", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"   3        1", "\n   3        1"},
+                                  {"  3      1     4", "\n  3      1     4"},
+                                  {kCapacityLine, std::string("\n") + kCapacityLine}})),
+        // A successor list still owed when the section ends takes the stars
+        // for successors.
+        Empty("psplib_successor_list_runs_into_the_stars", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"   5        1          0", "   5        1          1"}})),
+        // The smallest 32-bit number, where a file number becomes an index:
+        // a job that is no activity, an arc against index order.
+        Tiny("psplib_lowest_job_number_skipped", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"   5        1          0", "-2147483648 1 1 3\n   5        1          0"},
+                                  {"  5      1     0       0    0", "-2147483648 1 0 0 0\n  5 1 0 0 0"}})),
+        Empty("psplib_lowest_successor_number", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"   2        1          1           4", "   2        1          1  -2147483648"}})),
+        Empty("psplib_lowest_job_count", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"supersource/sink ):  5", "supersource/sink ):  -2147483648"}})),
+        Empty("patterson_lowest_successor_number", kPatterson,
+              Edited(kTinyPatterson, {{"3 2 0 1 4", "3 2 0 1 -2147483648"}})),
+        Tiny("patterson_as_given", kPatterson, kTinyPatterson),
+        // Negative counts in the header give way to the next number.
+        Tiny("patterson_negative_header_numbers_skipped", kPatterson, "-1 -7 5 -2 2" + kTinyPatterson.substr(3)),
+        // Numbers past the sink's record, arcs to numbers past the sink.
+        Tiny("patterson_numbers_past_the_sink_ignored", kPatterson,
+             Edited(kTinyPatterson, {{"2 0 2 1 5", "2 0 2 2 5 9"}}) + "7 1 1 1 2\n"),
+        // Capacities cut short: the rest of the model is 0.
+        TextCase{"patterson_cut_in_the_capacities", kPatterson, "5 2 4", 3, {0, 0, 0}, {4, 0}, {{0, 0}, {0, 0}, {0, 0}}, 0,
+                 false},
+        Empty("patterson_empty_file", kPatterson, ""),
+        Empty("patterson_zero_activities", kPatterson, "0 2 4 5 0 0 0 0"),
+        Empty("patterson_one_activity", kPatterson, "1 1 4 0 0 0"),
+        Empty("patterson_only_the_activity_count", kPatterson, "5")),
+    [](const ::testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
 
 // ---- long lines ------------------------------------------------------------
 

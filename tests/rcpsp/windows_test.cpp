@@ -166,6 +166,7 @@ TEST(TimeWindows, PropagateWindowsOnTheDiamond)
         {"a changed window with nothing to pass on", -1, 2, -1, 0, 0, {0, 0, 3, 5, 3, 9}, {3, 3, 6, 8, 7, 12}},
         {"b below -1 does nothing", -1, 4, -2, 5, 0, {0, 0, 3, 5, 3, 9}, {3, 3, 6, 8, 7, 12}},
         {"an activity outside the instance does nothing", -1, 9, -1, 0, 0, {0, 0, 3, 5, 3, 9}, {3, 3, 6, 8, 7, 12}},
+        {"a lag to an activity outside the instance does nothing", -1, 1, 9, 0, 0, {0, 0, 3, 5, 3, 9}, {3, 3, 6, 8, 7, 12}},
         {"an emptied window far away is not reported", 8, 2, -1, 0, 0, {0, 0, 3, 5, 8, 9}, {3, 3, 6, 8, 7, 12}},
         {"an emptied window that is reached is reported", 8, 4, -1, 0, 1, {0, 0, 3, 5, 8, 13}, {3, 3, 6, 8, 7, 12}},
     };
@@ -255,12 +256,25 @@ TEST(TimeWindows, WindowsEqualIndependentLongestPaths)
     }
 }
 
-TEST(TimeWindows, PropagationReachesTheFixpointAndNeverLoosens)
+struct NetworkShape {
+    const char* name;
+    unsigned seed;
+    int rounds;
+    test_rcpsp::RandomShape shape;
+};
+
+// The large networks span several words of the propagation's worklist.
+const NetworkShape kNetworks[] = {
+    {"small dense networks", 2202, 200, {14, 1, 6, 4, 0.25}},
+    {"large sparse networks", 2203, 4, {330, 1, 6, 4, 0.015, 200}},
+};
+
+void CheckPropagation(const NetworkShape& network)
 {
-    std::mt19937 random(2202);
+    std::mt19937 random(network.seed);
     auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    for (int round = 0; round < 200; ++round) {
-        SingleModeInstance instance = test_rcpsp::RandomInstance(random, {14, 1, 6, 4, 0.25});
+    for (int round = 0; round < network.rounds; ++round) {
+        SingleModeInstance instance = test_rcpsp::RandomInstance(random, network.shape);
         const int n = static_cast<int>(instance.durations.size());
         CRCPSP engine;
         Build(engine, instance);
@@ -315,6 +329,14 @@ TEST(TimeWindows, PropagationReachesTheFixpointAndNeverLoosens)
             }
             if (emptied) break;  // the fixpoint argument needs sound windows
         }
+    }
+}
+
+TEST(TimeWindows, PropagationReachesTheFixpointAndNeverLoosens)
+{
+    for (const NetworkShape& network : kNetworks) {
+        SCOPED_TRACE(network.name);
+        CheckPropagation(network);
     }
 }
 

@@ -51,8 +51,13 @@ const ShowCase kCases[] = {
     {6, 4, {-1, 10, 1, 2, 3, 5, 7, 4, 1, 1, 2}, "a", "a(10 >= 5 x v1(1) + 7 x v2(1) + 4 x v3(2)) "},
     {3, 1, {-1, 3, 5, 2, 0}, "@", "@(3 >= 2 x v5(0)) "},
     {3, 1, {-1, 0}, "@", "@(0 >=) "},
-    // Neither a clause nor a pseudo-Boolean clause.
+    // Neither a clause nor a pseudo-Boolean clause: the tag and the size
+    // still show, the whole clause does not.
+    {4, 4, {-3, 1, 2}, "a", "a"},
+    {5, 4, {-3, 1, 2}, "a", "a#2 "},
     {6, 4, {-3, 1, 2}, "a", ""},
+    // A pseudo-Boolean clause too short to hold a literal has none.
+    {2, 1, {-1}, "@", "@#0 "},
 };
 
 TEST(ShowClause, PrintsByHowFarTheVerboseLevelReachesPastTheThreshold)

@@ -116,7 +116,7 @@ TEST(TSATPB, SetVariablesSizesRowsAndOccurrenceLists)
         sat.freeSlots = Values({4, 5});
         sat.contradiction = true;
         sat.inPropagation = true;
-        sat.SetVariables(c.n);
+        EXPECT_TRUE(sat.SetVariables(c.n));
         for (BMatrix* row : {sat.value, sat.assigned, sat.savedValue, sat.savedAssigned}) {
             ASSERT_NE(row, nullptr) << c.n;
             EXPECT_EQ(row->bits, c.bits) << c.n;
@@ -133,6 +133,32 @@ TEST(TSATPB, SetVariablesSizesRowsAndOccurrenceLists)
         EXPECT_EQ(sat.freeSlots.Count(), 0);
         EXPECT_FALSE(sat.contradiction);
         EXPECT_FALSE(sat.inPropagation);
+    }
+}
+
+// Mended: a count read from a damaged header (near the 32-bit limit) used to
+// overflow n + 1 and 2n; it is refused and leaves an engine without variables.
+TEST(TSATPB, SetVariablesRefusesCountsItCannotHold)
+{
+    struct Case {
+        int32_t n;
+        bool accepted;
+        int32_t variables;
+    } cases[] = {
+        {TSATPB::maxVariables, true, TSATPB::maxVariables},
+        {TSATPB::maxVariables + 1, false, 0},
+        {1 << 30, false, 0},
+        {INT32_MAX, false, 0},
+    };
+    for (const Case& c : cases) {
+        TSATPB sat;
+        sat.contradiction = true;
+        EXPECT_EQ(sat.SetVariables(c.n), c.accepted) << c.n;
+        EXPECT_EQ(sat.Indicator(1), c.variables) << c.n;
+        ASSERT_NE(sat.value, nullptr);
+        EXPECT_EQ(sat.value->bits, c.variables + 1) << c.n;
+        EXPECT_EQ(sat.savedAssigned->bits, c.variables + 1) << c.n;
+        EXPECT_FALSE(sat.contradiction);
     }
 }
 
