@@ -350,7 +350,8 @@ TEST_P(ReaderRules, GiveTheExpectedModel)
     for (int i = 1; i <= c.n; ++i) {
         EXPECT_EQ(engine.Duration(i), c.durations[i - 1]) << "activity " << i;
         for (int k = 1; k <= engine.ResourceCount(); ++k)
-            EXPECT_EQ(engine.CurrentRequirement(i, k), c.requirements[i - 1][k - 1]) << "activity " << i << ", resource " << k;
+            EXPECT_EQ(engine.CurrentRequirement(i, k), c.requirements[i - 1][k - 1])
+                << "activity " << i << ", resource " << k;
     }
     for (int k = 1; k <= engine.ResourceCount(); ++k)
         EXPECT_EQ(engine.Capacity(k), c.capacities[k - 1]) << "resource " << k;
@@ -403,7 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
               Edited(kTinyPSPLIB, {{kJobHeader, "jobnr. #modes #successors successors\n"}})),
         // Reals are truncated toward zero.
         Tiny("psplib_reals_truncated", kPSPLIB,
-             Edited(kTinyPSPLIB, {{"  3      1     4       1    3", "  3 1 4.9 1.5 3.99"}, {kCapacityLine, "4.7 5.2e0\n"}})),
+             Edited(kTinyPSPLIB,
+                    {{"  3      1     4       1    3", "  3 1 4.9 1.5 3.99"}, {kCapacityLine, "4.7 5.2e0\n"}})),
         // Values a line leaves out read as 0: a line with the job number only
         // is mode 1 of duration 0.
         TextCase{"psplib_missing_values_are_zero", kPSPLIB,
@@ -447,8 +449,8 @@ INSTANTIATE_TEST_SUITE_P(
         Tiny("patterson_numbers_past_the_sink_ignored", kPatterson,
              Edited(kTinyPatterson, {{"2 0 2 1 5", "2 0 2 2 5 9"}}) + "7 1 1 1 2\n"),
         // Capacities cut short: the rest of the model is 0.
-        TextCase{"patterson_cut_in_the_capacities", kPatterson, "5 2 4", 3, {0, 0, 0}, {4, 0}, {{0, 0}, {0, 0}, {0, 0}}, 0,
-                 false},
+        TextCase{"patterson_cut_in_the_capacities", kPatterson, "5 2 4", 3, {0, 0, 0}, {4, 0},
+                 {{0, 0}, {0, 0}, {0, 0}}, 0, false},
         Empty("patterson_empty_file", kPatterson, ""),
         Empty("patterson_zero_activities", kPatterson, "0 2 4 5 0 0 0 0"),
         Empty("patterson_one_activity", kPatterson, "1 1 4 0 0 0"),
