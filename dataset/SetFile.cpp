@@ -1,11 +1,13 @@
 #include "dataset/SetFile.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ReadText.h"
 
 char g_instancePath[kFolderSize] = "./";
 char g_resourcePath[kFolderSize] = "./";
@@ -109,21 +111,26 @@ std::string WindowsName(const char* name)
 }
 
 // A file of a set row; a folder and name longer than a folder can hold
-// count as a file that does not open.
+// count as a file that does not open, and so does a folder named as a file
+// (which opens here but reads as nothing), so that its folder is asked for.
 FILE* OpenSetRowFile(const std::string& path)
 {
     if (path.size() >= static_cast<size_t>(kFolderSize)) return nullptr;
-    return HostOpen(path.c_str(), "rt");
+    FILE* file = HostOpen(path.c_str(), "rt");
+    struct stat info;
+    if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
 }
 
 // A whole token as a non-negative 32-bit integer; false for anything else.
 bool ReadCount(const char* token, int32_t& value)
 {
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(token, &end, 10);
-    if (end == token || *end != '\0' || errno == ERANGE || v < 0 || v > INT32_MAX) return false;
-    value = static_cast<int32_t>(v);
+    int32_t v = 0;
+    if (!ParseInteger(token, v) || v < 0) return false;
+    value = v;
     return true;
 }
 
@@ -150,11 +157,42 @@ bool ReportBadToken(const ResourceSetSource& source, const char* token)
     return false;
 }
 
+// The instance readers keep capacities and the sums of requests and of work
+// on each resource small enough for the engine's 32-bit arithmetic; a
+// resource set replaces those values and must keep within the same limits.
+bool ResourceSetFits(CRCPSP& engine, const ResourceSetSource& source)
+{
+    const int32_t activities = engine.ActivityCount();
+    for (int32_t k = 1; k <= engine.ResourceCount(); ++k) {
+        bool fits = engine.Capacity(k) <= kMaxReadTotal;
+        int64_t requests = 0, work = 0;
+        for (int32_t i = 1; i <= activities && fits; ++i) {
+            int64_t longest = engine.Duration(i);
+            int64_t largest = engine.CurrentRequirement(i, k);
+            for (int32_t m = 1; m <= engine.ModeCount(i); ++m) {
+                longest = std::max<int64_t>(longest, engine.ModeDuration(i, m));
+                largest = std::max<int64_t>(largest, engine.Requirement(i, k, m));
+            }
+            requests += largest;
+            work += longest * largest;
+            fits = requests <= kMaxReadTotal && work <= kMaxReadTotal;
+        }
+        if (!fits) {
+            ShowError("\nInstance %s, resource set %s of file %s: "
+                      "the capacity or the demands of resource %d are too large.",
+                      source.instance, source.set, source.path, k);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Writes the resource set named by Ref3 into the loaded engine: resource
 // count, capacities, and the demands of activities 1 to 30. A file without
 // the set, its "Number" row or a matching capacities row leaves the
 // instance's own data. Returns false, after a message, when the set holds
-// something that is not a count: the engine then holds no usable instance.
+// something that is not a count, or numbers too large for the engine: the
+// engine then holds no usable instance.
 bool ApplyResourceSet(CSVTable& table, CRCPSP& engine, const ResourceSetSource& source)
 {
     int32_t fileRow = FindRow(table, 0, [&](const CSVRow& row, int32_t) {
@@ -171,11 +209,13 @@ bool ApplyResourceSet(CSVTable& table, CRCPSP& engine, const ResourceSetSource& 
     const char* countText = CellText(number, number.count - 1);
     int32_t resources = 0;
     // No row of the file could hold more capacities than its longest row
-    // has tokens; a larger count is a damaged file, not a resource set.
+    // has tokens; a larger count is a damaged file, not a resource set. Nor
+    // may it announce more than an instance file could.
     int32_t longest = 0;
     for (int32_t r = 0; r < table.count; ++r)
         if (table.items[r].count > longest) longest = table.items[r].count;
-    if (!ReadCount(countText, resources) || resources > longest) {
+    if (!ReadCount(countText, resources) || resources > longest || resources > kMaxReadResources ||
+        int64_t{engine.ActivityCount() + 2} * resources > kMaxReadCells) {
         ShowError("\nInstance %s, resource set %s of file %s: \"%s\" is not a valid number of resources.",
                   source.instance, source.set, source.path, countText);
         return false;
@@ -208,7 +248,7 @@ bool ApplyResourceSet(CSVTable& table, CRCPSP& engine, const ResourceSetSource& 
             engine.SetCurrentRequirement(a, j + 1, value);
         }
     }
-    return true;
+    return ResourceSetFits(engine, source);
 }
 
 // Reads the resource-set file of a row into the cache, asking for its folder

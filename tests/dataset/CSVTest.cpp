@@ -114,9 +114,11 @@ TEST(CSVWrite, JoinsCellsAndTurnsSemicolonsIntoCommasInTheTable)
     table[0].Add(NewCell("x;y"));
     table[0].Add(NewCell("z"));
     table[2].Add(NewCell("a;"));  // row 1 stays without cells
+    // Slots made by growth hold no string: only their separators are written.
+    table[3][2] = NewCell("b");
     std::string out = folder / "out.csv";
     ASSERT_TRUE(SaveCSVFile(table, out.c_str()));
-    EXPECT_EQ(ReadFile(out), "x,y;z\n\na,\n");
+    EXPECT_EQ(ReadFile(out), "x,y;z\n\na,\n;;b\n");
     EXPECT_STREQ(table[0][0], "x,y");
     EXPECT_STREQ(table[2][0], "a,");
     FreeCSVData(table);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DatasetTestSupport.h"
 #include "dataset/SetFile.h"
@@ -129,6 +130,37 @@ TEST_F(SetFileLoad, AMissingInstanceFolderIsAsked)
     EXPECT_EQ(shown, "");
 }
 
+// The answer is a prefix as typed: a folder written the Windows way works.
+TEST_F(SetFileLoad, AFolderAnsweredWithBackslashesIsAPrefix)
+{
+    EXPECT_EQ(Load(kRowTitle), 0);
+    std::string answer = kData;
+    for (char& c : answer)
+        if (c == '/') c = '\\';
+    FeedStdin(answer + "\n");
+    std::string name, path;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Load(kRowThree, &name, &path), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(g_instancePath), answer);
+    EXPECT_EQ(name, "three.rcp");
+    EXPECT_EQ(path, answer + "three.rcp");
+    EXPECT_EQ(engine.ActivityCount(), 3);
+}
+
+TEST_F(SetFileLoad, AMissingResourceFolderIsAsked)
+{
+    Open();
+    std::strcpy(g_resourcePath, scratch.Prefix().c_str());
+    FeedStdin(kData + "\n");
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowThreeSetA, shown), 2);
+    EXPECT_EQ(shown, "\nInstance 2, file " + scratch.Prefix() +
+                         "resources.txt does not open.\nPath to resource instances: ");
+    EXPECT_EQ(std::string(g_resourcePath), kData);
+    EXPECT_EQ(engine.Capacity(1), 7);
+}
+
 TEST_F(SetFileLoad, GivingUpOnAFolderYieldsZero)
 {
     Open();
@@ -153,6 +185,23 @@ TEST_F(SetFileLoad, AFolderAndNameTooLongToOpenAreAsked)
     std::string shown;
     EXPECT_EQ(LoadShown(kRowThree, shown), 1);
     EXPECT_NE(shown.find("\nPath to morphology instances: "), std::string::npos);
+}
+
+// A folder opens on this system but holds no instance; it is a file that
+// does not open, so its folder is asked for.
+TEST_F(SetFileLoad, AFolderNamedAsAFileDoesNotOpen)
+{
+    std::filesystem::create_directories(scratch / "sub");
+    setFile = scratch / "set.csv";
+    WriteFile(setFile, "ID;Ref1\n1;sub;0;0;0;0;0;0;0;0;0;0;0\n2;three.rcp;sub;s;0;0;0;0;0;0;0;0;0\n");
+    WriteFile(scratch / "three.rcp", ReadFile(kData + "three.rcp"));
+    Open(scratch.Prefix());
+    std::string shown;
+    EXPECT_EQ(LoadShown(1, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 1, file " + scratch.Prefix() + "sub does not open.\nPath to morphology instances: ");
+    std::strcpy(g_instancePath, scratch.Prefix().c_str());
+    EXPECT_EQ(LoadShown(2, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 2, file " + scratch.Prefix() + "sub does not open.\nPath to resource instances: ");
 }
 
 TEST_F(SetFileLoad, AResourceSetReplacesCapacitiesAndDemands)
@@ -218,6 +267,10 @@ TEST_F(SetFileLoad, TheResourceSetFileIsReadOncePerPath)
     WriteFile(scratch / "resources.txt", "File 1 setA\nNumber 2\nResource\n3 5\nx\n");
     ASSERT_EQ(Load(kRowThreeSetA), 2);
     EXPECT_EQ(engine.Capacity(1), 7);  // still the file read first
+    // A row without a resource set leaves the cached file alone.
+    ASSERT_EQ(Load(kRowThree), 1);
+    ASSERT_EQ(Load(kRowThreeSetA), 2);
+    EXPECT_EQ(engine.Capacity(1), 7);
 
     // A walk past the end forgets the file, so the next row reads it again.
     EXPECT_EQ(Load(kRowCount + 1), -1);
@@ -299,6 +352,146 @@ TEST_F(SetFileLoad, TheCallersTableIsUsedInsteadOfTheFile)
     EXPECT_EQ(table.count, 3);  // the caller's table is the caller's
     FreeCSVData(table);
 }
+
+// A set of one row in the scratch folder: ID 1, the instance three.rcp (one
+// resource of capacity 4; activities 1 to 3 of durations 3, 2, 4 and demands
+// 2, 1, 3) and the resource set "s" of the file res.txt.
+class ResourceSetBlock : public SetFileLoad {
+protected:
+    int32_t LoadWith(const std::string& resourceText, std::string& shown)
+    {
+        WriteFile(scratch / "three.rcp", ReadFile(kData + "three.rcp"));
+        WriteFile(scratch / "res.txt", resourceText);
+        setFile = scratch / "set.csv";
+        WriteFile(setFile, "ID;Ref1\n1;three.rcp;res.txt;s;0;0;0;0;0;0;0;0;0\n");
+        Open(scratch.Prefix());
+        return LoadShown(1, shown);
+    }
+};
+
+struct LayoutCase {
+    const char* name;
+    std::string text;
+    std::vector<int32_t> capacities;           // of resources 1..R
+    std::vector<std::vector<int32_t>> demands;  // of activities 1..3
+};
+
+const std::vector<std::vector<int32_t>> kOwnDemands = {{2}, {1}, {3}};
+
+const LayoutCase kLayoutCases[] = {
+    {"NoBlockForTheSet", "File 1 other\nNumber 1\nResource\n9\nx\n5\n5\n5\n", {4}, kOwnDemands},
+    {"FileRowNeedsExactlyThreeTokens", "File 1 s x\nNumber 1\nResource\n9\nx\n5\n5\n5\n", {4},
+     kOwnDemands},
+    {"NumberRowBeforeTheBlockIsNotUsed", "Number 1\nFile 1 s\nResource\n9\nx\n5\n5\n5\n", {4},
+     kOwnDemands},
+    // The count is set before the capacities are looked for.
+    {"NoCapacitiesRow", "File 1 s\nNumber 2\nResource\n9\n", {4, 0}, {{2, 0}, {1, 0}, {3, 0}}},
+    {"WholeSet", "File 1 s\nNumber of resources 2\nResource R1 R2\n9 8\nskipped 1 2\n5 1\n6 2\n7 3\n",
+     {9, 8}, {{5, 1}, {6, 2}, {7, 3}}},
+    {"TheBlockOfTheRowsSet",
+     "File 1 a\nNumber 1\nResource\n1\nx\n1\n1\n1\nFile 1 s\nNumber 1\nResource\n9\nx\n5\n6\n7\n", {9},
+     {{5}, {6}, {7}}},
+    {"ResourceTokenMustBeExact", "File 1 s\nNumber 1\nResources\n1\nResource\n9\nx\n5\n6\n7\n", {9},
+     {{5}, {6}, {7}}},
+    {"FewerDemandRowsThanActivities", "File 1 s\nNumber 1\nResource\n9\nx\n5\n", {9}, {{5}, {1}, {3}}},
+    {"ShortAndLongDemandRows", "File 1 s\nNumber 2\nResource\n9 8\nx\n5\n6 2 99\n7 3\n", {9, 8},
+     {{5, 0}, {6, 2}, {7, 3}}},
+};
+
+class ResourceSetLayout : public ResourceSetBlock, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ResourceSetLayout, GivesCapacitiesAndDemands)
+{
+    std::string shown;
+    ASSERT_EQ(LoadWith(GetParam().text, shown), 1);
+    EXPECT_EQ(shown, "");
+    ASSERT_EQ(engine.ActivityCount(), 3);
+    std::vector<int32_t> capacities;
+    for (int32_t k = 1; k <= engine.ResourceCount(); ++k) capacities.push_back(engine.Capacity(k));
+    EXPECT_EQ(capacities, GetParam().capacities);
+    std::vector<std::vector<int32_t>> demands(3);
+    for (int32_t a = 1; a <= 3; ++a)
+        for (int32_t k = 1; k <= engine.ResourceCount(); ++k)
+            demands[a - 1].push_back(engine.CurrentRequirement(a, k));
+    EXPECT_EQ(demands, GetParam().demands);
+    EXPECT_EQ(engine.Duration(3), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResourceSetLayout, testing::ValuesIn(kLayoutCases),
+                         [](const testing::TestParamInfo<LayoutCase>& p) { return p.param.name; });
+
+struct BadSetCase {
+    const char* name;
+    std::string text;
+    std::string message;  // after "Instance 1, resource set s of file <path>: "
+};
+
+const BadSetCase kBadSetCases[] = {
+    {"CountNotANumber", "File 1 s\nNumber of resources x\n", "\"x\" is not a valid number of resources."},
+    {"CountNegative", "File 1 s\nNumber -2\n", "\"-2\" is not a valid number of resources."},
+    {"CountBeyondEveryRow", "File 1 s\nNumber 5\nResource\n1 2\n", "\"5\" is not a valid number of resources."},
+    {"CapacityNegative", "File 1 s\nNumber 2\nResource\n-3 5\n", "\"-3\" is not a valid number."},
+    {"DemandNotANumber", "File 1 s\nNumber 1\nResource\n9\nx\n5\n6y\n", "\"6y\" is not a valid number."},
+    {"DemandBeyond32Bits", "File 1 s\nNumber 1\nResource\n9\nx\n99999999999\n",
+     "\"99999999999\" is not a valid number."},
+    // Values the engine's 32-bit sums could not hold.
+    {"CapacityTooLarge", "File 1 s\nNumber 1\nResource\n2000000000\nx\n1\n1\n1\n",
+     "the capacity or the demands of resource 1 are too large."},
+    {"DemandsTooLarge", "File 1 s\nNumber 2\nResource\n9 9\nx\n0 200000000\n0 200000000\n0 200000000\n",
+     "the capacity or the demands of resource 2 are too large."},
+};
+
+class ResourceSetMalformed : public ResourceSetBlock, public testing::WithParamInterface<BadSetCase> {};
+
+TEST_P(ResourceSetMalformed, IsReportedAndTheRowGetsNoInstance)
+{
+    std::string shown;
+    EXPECT_EQ(LoadWith(GetParam().text, shown), 0);
+    EXPECT_EQ(shown, "\nInstance 1, resource set s of file " + scratch.Prefix() + "res.txt: " +
+                         GetParam().message);
+    EXPECT_LT(engine.ActivityCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResourceSetMalformed, testing::ValuesIn(kBadSetCases),
+                         [](const testing::TestParamInfo<BadSetCase>& p) { return p.param.name; });
+
+struct FormatLoadCase {
+    const char* name;
+    const char* format;  // cell 1 of the "Format" row
+    const char* file;
+    int32_t id;
+};
+
+const FormatLoadCase kFormatLoadCases[] = {
+    {"SmReadsPSPLIB", "sm", "tiny.sm", 1},
+    {"RcpReadsPatterson", "j30.rcp", "three.rcp", 1},
+    {"PattersonFileUnderSm", "sm", "three.rcp", 0},
+    {"PSPLIBFileUnderRcp", "rcp", "tiny.sm", 0},
+};
+
+class SetFormatLoad : public SetFileLoad, public testing::WithParamInterface<FormatLoadCase> {};
+
+TEST_P(SetFormatLoad, TheFormatRowChoosesTheReader)
+{
+    WriteFile(scratch / "three.rcp", ReadFile(kData + "three.rcp"));
+    WriteFile(scratch / "tiny.sm", ReadFile(std::string(QUANDREL_TEST_DATA) + "/readers/tiny.sm"));
+    setFile = scratch / "set.csv";
+    WriteFile(setFile, std::string("Format;") + GetParam().format + "\nID;Ref1\n1;" + GetParam().file +
+                           ";0;0;0;0;0;0;0;0;0;0;0\n");
+    Open(scratch.Prefix());
+    std::string shown;
+    EXPECT_EQ(LoadShown(2, shown), GetParam().id);
+    if (GetParam().id > 0) {
+        EXPECT_EQ(shown, "");
+        EXPECT_EQ(engine.ActivityCount(), 3);
+    } else {
+        EXPECT_EQ(shown, "\nInstance 1, file " + scratch.Prefix() + GetParam().file +
+                             " is not a valid instance file.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetFormatLoad, testing::ValuesIn(kFormatLoadCases),
+                         [](const testing::TestParamInfo<FormatLoadCase>& p) { return p.param.name; });
 
 struct FormatCase {
     const char* name;
