@@ -72,7 +72,12 @@ void Simplify(CRCPSP& engine)
     if (engine.multiMode) {
         // A removed resource can make modes dominated and a removed mode can
         // make a resource irrelevant: go on until a whole pass changes nothing.
-        while (engine.RemoveIrrelevantResources() + engine.ReduceModes() > 0) {
+        // The resources go first in every pass, so the two calls are
+        // sequenced apart (the operands of one expression are not).
+        for (;;) {
+            const int32_t resources = engine.RemoveIrrelevantResources();
+            const int32_t modes = engine.ReduceModes();
+            if (resources == 0 && modes == 0) break;
         }
     } else {
         engine.RemoveIrrelevantResources();
@@ -213,10 +218,11 @@ void InitiateRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubE
 // yielded an instance, the rows of three or more cells stay up to the first
 // shorter row, which goes with everything after it; the table then ends with
 // the record-set marker. A table without any instance row keeps its header
-// and column rows: the cut then starts after the column row.
+// and column rows: the cut then starts after the set's (first) column row. A
+// row of "ID" and names further down belongs to the record and goes with it.
 void CutRecordSets(CSVTable& table, int32_t lastInstanceRow, int32_t columnRow, bool freeOld)
 {
-    int32_t r = std::max(lastInstanceRow, columnRow) + 1;
+    int32_t r = (lastInstanceRow >= 0 ? lastInstanceRow : columnRow) + 1;
     if (lastInstanceRow < 0 && columnRow < 0) {
         // Nothing tells where the set's own rows end: only an old marker and
         // what follows it go.
@@ -276,8 +282,12 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
     // The instances are loaded from the rows being worked on, not from the
     // file as it was read: a row of a new set file (ID and three references)
     // becomes an instance row only when it is filled, and a reset must
-    // compute it in the same run. This first call reads the "Format" row
-    // before any row is changed.
+    // compute it in the same run. This first call settles the folders before
+    // any row is changed. The loader scans the "Format" row only for a set
+    // file named otherwise than the last one, but this table was just read:
+    // a set file whose format was edited since the last run under the same
+    // name is read in its new format.
+    g_loadFormat = ReadSetFormat(table, g_loadFormat);
     LoadSetInstance(setFile, engine, table.count, nullptr, nullptr, &table);
     Counters counters;
     int32_t lastInstanceRow = -1;
@@ -287,7 +297,7 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
         RowProgress(r, table.count, shown);
         CSVRow& row = table[r];
         if (IsColumnRow(row)) {
-            columnRow = r;
+            if (columnRow < 0) columnRow = r;
             if (reset || row.count < kSetColumnCount) {
                 ++counters.changes;
                 WriteColumnNames(row, freeOld);

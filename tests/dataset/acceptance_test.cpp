@@ -203,20 +203,39 @@ long TimedActivities(const Network& net)
     return count;
 }
 
-// Published values: the upper value of "43", "104..105" or "..88".
-std::map<std::string, long> KnownUpperValues(const fs::path& folder)
+// A published makespan: "43" a proved optimum, "104..105" a lower and an
+// upper bound, "..88" an upper bound only (lower 0).
+struct Published {
+    long lower = 0;
+    long upper = 0;
+};
+
+std::map<std::string, Published> KnownValues(const fs::path& folder)
 {
-    std::map<std::string, long> values;
+    std::map<std::string, Published> values;
     std::vector<std::string> lines = Lines(ReadFile((folder / "known-optima.csv").string()));
     for (size_t k = 1; k < lines.size(); ++k) {
         const size_t comma = lines[k].find(',');
         if (comma == std::string::npos) continue;
-        std::string value = lines[k].substr(comma + 1);
+        const std::string value = lines[k].substr(comma + 1);
         const size_t dots = value.find("..");
-        if (dots != std::string::npos) value = value.substr(dots + 2);
-        if (!value.empty()) values[lines[k].substr(0, comma)] = std::atol(value.c_str());
+        Published p;
+        if (dots == std::string::npos) {
+            p.lower = p.upper = std::atol(value.c_str());
+        } else {
+            p.lower = std::atol(value.substr(0, dots).c_str());
+            p.upper = std::atol(value.substr(dots + 2).c_str());
+        }
+        if (p.upper > 0) values[lines[k].substr(0, comma)] = p;
     }
     return values;
+}
+
+// A real cell as written, "0,333".
+double Real(std::string cell)
+{
+    std::replace(cell.begin(), cell.end(), ',', '.');
+    return std::atof(cell.c_str());
 }
 
 std::vector<std::string> Cells(const std::string& line)
@@ -274,11 +293,18 @@ TEST_P(Acceptance, ResetGivesEveryInstanceSoundBoundsAndIndicators)
     const std::string output = RunQuandrel(scratch.Path(), "set.csv reset 'dataPath:" + folder.string() + "/'");
     EXPECT_EQ(output.find("does not open"), std::string::npos) << output.substr(0, 2000);
     EXPECT_EQ(output.find("not a valid"), std::string::npos) << output.substr(0, 2000);
-    EXPECT_NE(output.find("\nNumber of instances:\t " + std::to_string(files.size()) + "\n"), std::string::npos)
+    const std::string count = std::to_string(files.size());
+    EXPECT_NE(output.find("\n " + count + " new lower bounds\n " + count + " new upper bounds\n indicators calculated"
+                          "\nResults saved in set.csv\nSet statistics:\nNumber of instances:\t " + count + "\n"),
+              std::string::npos)
         << output.substr(0, 2000);
 
-    const std::map<std::string, long> known =
-        fs::exists(folder / "known-optima.csv") ? KnownUpperValues(folder) : std::map<std::string, long>{};
+    const bool hasKnown = fs::exists(folder / "known-optima.csv");
+    const std::map<std::string, Published> known = hasKnown ? KnownValues(folder) : std::map<std::string, Published>{};
+    if (hasKnown) {
+        EXPECT_FALSE(known.empty()) << "no published value read from " << (folder / "known-optima.csv");
+    }
+    size_t compared = 0;
     const bool patterson = std::string(GetParam().format) == "rcp";
     const bool multiMode = std::string(GetParam().format) == "mm";
     std::vector<std::string> lines = Lines(ReadFile(scratch / "set.csv"));
@@ -309,20 +335,42 @@ TEST_P(Acceptance, ResetGivesEveryInstanceSoundBoundsAndIndicators)
         EXPECT_EQ(std::atol(cells[14].c_str()), DurationSum(net)) << line;
         EXPECT_EQ(ub, resources ? DurationSum(net) : cpm) << line;
         EXPECT_EQ(std::atol(cells[15].c_str()), TimedActivities(net)) << line;
-        EXPECT_EQ(lb, std::max(cpm, lb)) << line;
+        EXPECT_GE(lb, cpm) << line;
+        EXPECT_EQ(cells[5], lb > cpm ? "Capacity LB" : "CPM") << line;
         if (!multiMode) {
+            EXPECT_EQ(cells[28], "0") << line;
             EXPECT_EQ(cells[33], "1,000") << line;
         }
         for (size_t c = 16; c < 34; ++c) EXPECT_NE(cells[c], "-1") << "column " << c << ": " << line;
+        // Shares of pairs: order strength and the two resource factors.
+        for (size_t c : {17u, 24u, 29u}) {
+            EXPECT_GE(Real(cells[c]), 0.0) << "column " << c << ": " << line;
+            EXPECT_LE(Real(cells[c]), 1.0) << "column " << c << ": " << line;
+        }
 
+        // A lower bound never exceeds a published makespan, and the sum of
+        // durations (a serial schedule) never beats a proved lower value.
         auto published = known.find(file);
         if (published != known.end()) {
-            EXPECT_LE(lb, published->second) << line;
+            ++compared;
+            EXPECT_LE(lb, published->second.upper) << line;
+            EXPECT_GE(ub, published->second.lower) << line;
         }
     }
     EXPECT_EQ(rows, files.size());
+    // Every published value names an instance of the set.
+    EXPECT_EQ(compared, known.size());
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "# Record sets:");
+
+    // A set whose rows are complete has nothing to complete: a normal run
+    // only reports the statistics and leaves the file as it is.
+    const std::string reset = ReadFile(scratch / "set.csv");
+    const std::string again = RunQuandrel(scratch.Path(), "set.csv 'dataPath:" + folder.string() + "/'");
+    EXPECT_EQ(again.find("\nNew results:"), std::string::npos) << again.substr(0, 2000);
+    EXPECT_NE(again.find("\nSet statistics:\nNumber of instances:\t " + count + "\n"), std::string::npos)
+        << again.substr(0, 2000);
+    EXPECT_EQ(ReadFile(scratch / "set.csv"), reset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, Acceptance, testing::ValuesIn(kSets),

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -166,13 +167,31 @@ const NormalCase kNormalCases[] = {
     {"BothBoundsSetChangeNothing",
      "1;golden.rcp;0;0;3;1;0;8;1;0;0;0;0;-1;9;3;-1;1;1;1;1;1;1;1;1;1;-1;1;0;0;0;0;0;1",
      "1;golden.rcp;0;0;3;1;0;8;1;0;0;0;0;-1;9;3;-1;1;1;1;1;1;1;1;1;1;-1;1;0;0;0;0;0;1", ""},
+    // Rows of fewer than four cells and rows without a positive ID are not
+    // instance rows: they are neither filled nor computed.
+    {"ShortRowsAndRowsWithoutIDAreNotTouched", "0;golden.rcp;0;0\n5;golden.rcp;0\nx;golden.rcp;0;0",
+     "0;golden.rcp;0;0\n5;golden.rcp;0\nx;golden.rcp;0;0", ""},
+    // The resource cells are all there: the instance is not simplified, and
+    // # Act counts its zero-duration activity.
+    {"NoResourceCellToDoKeepsTheInstanceWhole",
+     "1;zero.rcp;0;0;0;0;0;7;2;100;0;0;0;5;9;-1;1;1;1;1;1;1;1;1;1;1;1;1;0;0;0;0;0;1",
+     "1;zero.rcp;0;0;5;CPM;0;7;2;100;0;0;0;5;9;4;1;1;1;1;1;1;1;1;1;1;1;1;0;0;0;0;0;1",
+     "\nNew results:\n 1 new lower bounds\n indicators calculated"},
+    // A resource cell still to compute simplifies it first.
+    {"ResourceCellToDoSimplifiesTheInstance",
+     "1;zero.rcp;0;0;0;0;0;7;2;100;0;0;0;5;9;-1;1;1;1;1;1;1;1;-1;1;1;1;1;0;0;0;0;0;1",
+     "1;zero.rcp;0;0;5;CPM;0;7;2;100;0;0;0;5;9;3;1;1;1;1;1;1;1;1;1;1;1;1;0;0;0;0;0;1",
+     "\nNew results:\n 1 new lower bounds\n indicators calculated"},
 };
+
+void PrintTo(const NormalCase& c, std::ostream* out) { *out << c.name; }
 
 class InitiationNormal : public Initiation, public testing::WithParamInterface<NormalCase> {};
 
 TEST_P(InitiationNormal, CompletesOnlyWhatIsMissing)
 {
     CopyFixture("golden.rcp");
+    CopyFixture("zero.rcp");
     const std::string head = std::string("Format;rcp\n") + kColumns + "\n";
     std::string shown = Run(head + GetParam().row + "\n", false);
     EXPECT_EQ(SetText(), head + GetParam().expected + "\n");
@@ -220,9 +239,15 @@ const ResetCase kResetCases[] = {
      {{4, "5"}, {13, "5"}, {14, "9"}, {15, "4"}}},
     {"MultiModeCountsRenewableAndNonrenewableResources", "modes.mm", "mm", 1,
      {{4, "3"}, {7, "12"}, {13, "3"}, {14, "12"}, {15, "3"}, {23, "2"}, {28, "2"}, {33, "2,000"}}},
+    // The irrelevant resource goes, and with it the only difference that
+    // kept the slower mode of activity 1 from being dominated.
+    {"IrrelevantResourceGoesAndTheModeItKeptFollows", "dominated.mm", "mm", 1, {{23, "1"}, {28, "0"}, {33, "1,000"}}},
+    {"ResourcesAndModesStayWithoutSimplification", "dominated.mm", "mm", 0, {{23, "2"}, {33, "1,500"}}},
     {"SingleModeHasNoNonrenewableResource", "fourres.rcp", "rcp", 1,
      {{23, "4"}, {28, "0"}, {29, "0,000"}, {30, "0,000"}, {31, "0,000"}, {32, "0,000"}, {33, "1,000"}}},
 };
+
+void PrintTo(const ResetCase& c, std::ostream* out) { *out << c.name; }
 
 class InitiationReset : public Initiation, public testing::WithParamInterface<ResetCase> {};
 
@@ -240,31 +265,160 @@ TEST_P(InitiationReset, WritesTheInstanceFigures)
 INSTANTIATE_TEST_SUITE_P(Cases, InitiationReset, testing::ValuesIn(kResetCases),
                          [](const testing::TestParamInfo<ResetCase>& p) { return p.param.name; });
 
+struct FullRowCase {
+    const char* name;
+    const char* file;
+    const char* format;
+    int simplify;
+    const char* cells;  // cells 4 to 33 after the reset
+};
+
+// Every cell of a reset row, worked out by hand from the instance.
+const FullRowCase kFullRowCases[] = {
+    // Two renewable resources (R 1 used by activities 1 and 3, R 2 by 2 and
+    // 3) and two nonrenewable ones used by every activity; all modes pooled
+    // for RF, RU and RC, the largest and the smallest mode sums for RS/NR.
+    {"MultiMode", "modes.mm", "mm", 1,
+     "3;CPM;0;12;Sum PT;0;0;0;0;3;12;3;0,333;0,333;0,500;1,000;0,000;1,000;1,000;"
+     "2;0,667;1,333;1,000;0,583;2;1,000;2,000;0,500;0,335;2,000"},
+    // Two parallel activities that need 2 of 3 units of four resources: the
+    // capacity bound 4 lies above the critical path 3.
+    {"CapacityBoundAboveTheCriticalPath", "fourres.rcp", "rcp", 1,
+     "4;Capacity LB;0;5;Sum PT;0;0;0;0;3;5;2;0,000;0,000;0,000;0,000;1,000;1,000;0,000;"
+     "4;1,000;4,000;0,500;0,667;0;0,000;0,000;0,000;0,000;1,000"},
+    // A capacity of 0 makes the relative demand infinite.
+    {"ZeroCapacityGivesAnInfiniteConstrainedness", "zerocap.rcp", "rcp", 0,
+     "2;CPM;0;2;Sum PT;0;0;0;0;2;2;1;0,000;0,000;0,000;0,000;1,000;1,000;0,000;"
+     "1;1,000;1,000;1,000;inf;0;0,000;0,000;0,000;0,000;1,000"},
+};
+
+void PrintTo(const FullRowCase& c, std::ostream* out) { *out << c.name; }
+
+class InitiationFullRow : public Initiation, public testing::WithParamInterface<FullRowCase> {};
+
+TEST_P(InitiationFullRow, WritesEveryCell)
+{
+    CopyFixture(GetParam().file);
+    g_simplify = GetParam().simplify;
+    Run(std::string("Format;") + GetParam().format + "\nID;Ref1;Ref2;Ref3\n1;" + GetParam().file + ";0;0\n",
+        true);
+    EXPECT_EQ(SetText(), std::string("Format;") + GetParam().format + "\n" + kColumns + "\n1;" +
+                             GetParam().file + ";0;0;" + GetParam().cells + "\n# Record sets:\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InitiationFullRow, testing::ValuesIn(kFullRowCases),
+                         [](const testing::TestParamInfo<FullRowCase>& p) { return p.param.name; });
+
+struct ColumnRowCase {
+    const char* name;
+    std::string before;
+    bool reset;
+    std::string after;
+};
+
+const std::string kWrongNames = "ID;File;Ref2;Ref3" + Repeat("x", 30);
+
+// The column row gets the canonical names in cells 1 to 33: always in a
+// reset, in a normal run only when it is shorter than 34 cells. Cell 0 and
+// cells past the 34th stay.
+const ColumnRowCase kColumnRowCases[] = {
+    {"NormalRunLeavesAFullRowAlone", kWrongNames, false, kWrongNames},
+    {"NormalRunCompletesAShortRow", "ID;ref1;Ref2;Ref3;LB", false, kColumns},
+    {"ResetRewritesAFullRowAndKeepsCellsPastTheLast", kWrongNames + ";extra", true,
+     std::string(kColumns) + ";extra"},
+};
+
+void PrintTo(const ColumnRowCase& c, std::ostream* out) { *out << c.name; }
+
+class InitiationColumnRow : public Initiation, public testing::WithParamInterface<ColumnRowCase> {};
+
+TEST_P(InitiationColumnRow, GetsTheCanonicalNames)
+{
+    CopyFixture("golden.rcp");
+    const std::string row = std::string("1;golden.rcp;0;0;") + kGoldenCells;
+    Run("Format;rcp\n" + GetParam().before + "\n" + row + "\n", GetParam().reset);
+    std::vector<std::string> lines = SetLines();
+    ASSERT_GE(lines.size(), 3u) << SetText();
+    EXPECT_EQ(lines[1], GetParam().after);
+    EXPECT_EQ(lines[2], row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InitiationColumnRow, testing::ValuesIn(kColumnRowCases),
+                         [](const testing::TestParamInfo<ColumnRowCase>& p) { return p.param.name; });
+
+// The "Format" row is read from the set file of every run, also when the
+// last run of the process worked on a set file of the same name.
+TEST_F(Initiation, FormatIsReadAgainForTheSameSetFile)
+{
+    CopyFixture("golden.rcp");
+    // No reader for this format: the row stays as it is.
+    std::string shown = Run("Format;prb\nID;Ref1;Ref2;Ref3\n1;golden.rcp;0;0\n", true);
+    EXPECT_NE(shown.find("is not a valid instance file"), std::string::npos) << shown;
+    Run("Format;rcp\nID;Ref1;Ref2;Ref3\n1;golden.rcp;0;0\n", true);
+    EXPECT_EQ(SetText(), std::string("Format;rcp\n") + kColumns + "\n1;golden.rcp;0;0;" + kGoldenCells +
+                             "\n# Record sets:\n");
+}
+
+// Over 100 rows and more the row loop prints one mark per percent of its
+// rows, a bar at every tenth.
+TEST_F(Initiation, RowLoopShowsItsProgress)
+{
+    std::string set = "Title;Progress\n";
+    for (int k = 1; k < 100; ++k) set += "Note;" + std::to_string(k) + "\n";
+    std::string marks;
+    for (int k = 1; k <= 99; ++k) marks += k % 10 == 0 ? "|" : ".";
+    EXPECT_EQ(Run(set, false), marks + "\nSet statistics:\nNumber of instances:\t 0");
+}
+
+struct CutCase {
+    const char* name;
+    std::string before;  // the set file before the reset
+    std::string after;   // and after it
+};
+
+const std::string kOldRecord = "\n# Record sets:\nID;1\n# Author(s);someone\n# Reference;a paper\n";
+
 // After the last row that yielded an instance, the rows of three or more
 // cells stay up to the first shorter row; that row and everything after it
 // go, and the file ends with the record-set marker.
-TEST_F(Initiation, ResetCutsTheRecordOfPastUploads)
+const CutCase kCutCases[] = {
+    {"RecordOfPastUploadsGoes",
+     std::string("Format;rcp\n") + kColumns + "\n1;golden.rcp;0;0;9;1;5;9;1;5;9;1;5\n7;x;y\n" + kOldRecord +
+         "ID;2\n# Author(s);someone else\n",
+     std::string("Format;rcp\n") + kColumns + "\n1;golden.rcp;0;0;" + kGoldenCells + "\n7;x;y\n# Record sets:\n"},
+    // A row of "ID" and names inside the record is no column row of the set:
+    // it goes with the record, and the marker is not written twice.
+    {"NamesRowInsideTheRecordGoesWithIt",
+     std::string("Format;rcp\n") + kColumns + "\n1;golden.rcp;0;0\n# Record sets:\nID;1\nID;a;b;c\n",
+     std::string("Format;rcp\n") + kColumns + "\n1;golden.rcp;0;0;" + kGoldenCells + "\n# Record sets:\n"},
+    // No row yields an instance: the cut starts after the column row, so the
+    // rows that did not load stay.
+    {"RowsThatDidNotLoadStay",
+     std::string("Format;rcp\n") + kColumns + "\n1;missing.rcp;0;0\n" + kOldRecord,
+     std::string("Format;rcp\n") + kColumns + "\n1;missing.rcp;0;0" + Repeat("-1", 30) + "\n# Record sets:\n"},
+    // Without any instance row the header and column rows are the set's own
+    // and stay; an old marker does not pile up.
+    {"HeaderAndColumnRowsStayWithoutInstanceRows",
+     "Title;Empty\nFormat;rcp\nID;Ref1;Ref2;Ref3" + kOldRecord,
+     std::string("Title;Empty\nFormat;rcp\n") + kColumns + "\n# Record sets:\n"},
+    // Nothing to compute and no column row to write: nothing is saved.
+    {"NothingSavedWithoutColumnRow", "Title;No column row\n# Record sets:\nID;1\n",
+     "Title;No column row\n# Record sets:\nID;1\n"},
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
+class InitiationCut : public Initiation, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(InitiationCut, ResetCutsTheRecordOfPastUploads)
 {
     CopyFixture("golden.rcp");
-    Run(std::string("Format;rcp\n") + kColumns + "\n1;golden.rcp;0;0;9;1;5;9;1;5;9;1;5\n" +
-            "7;x;y\n"
-            "\n# Record sets:\nID;1\n# Author(s);someone\n# Reference;a paper\n"
-            "ID;2\n# Author(s);someone else\n",
-        true);
-    EXPECT_EQ(SetText(), std::string("Format;rcp\n") + kColumns + "\n1;golden.rcp;0;0;" + kGoldenCells +
-                             "\n7;x;y\n# Record sets:\n");
+    Run(GetParam().before, true);
+    EXPECT_EQ(SetText(), GetParam().after);
 }
 
-// Without any instance row the header and column rows are the set's own and
-// stay; an old marker does not pile up.
-TEST_F(Initiation, ResetWithoutInstanceRowsKeepsHeaderAndColumnRows)
-{
-    Run("Title;Empty\nFormat;rcp\nID;Ref1;Ref2;Ref3\n# Record sets:\nID;1\n# Author(s);someone\n", true);
-    EXPECT_EQ(SetText(), std::string("Title;Empty\nFormat;rcp\n") + kColumns + "\n# Record sets:\n");
-    // Nothing to compute and no column row to write: nothing is saved.
-    Run("Title;No column row\n# Record sets:\nID;1\n", true);
-    EXPECT_EQ(SetText(), "Title;No column row\n# Record sets:\nID;1\n");
-}
+INSTANTIATE_TEST_SUITE_P(Cases, InitiationCut, testing::ValuesIn(kCutCases),
+                         [](const testing::TestParamInfo<CutCase>& p) { return p.param.name; });
 
 // A row whose instance does not load keeps its cells (filled up to 34), and
 // no row gets the bounds or indicators of the instance loaded before it.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,23 @@ const CommandCase kCommandCases[] = {
     // The folder argument is not last: it is the base name of a generation.
     {"DataPathBeforeNotSimplifyIsABaseName", {"S.csv", "dataPath:inst/:res/", "notSimplify"},
      CommandCase::usageThenNewline, ""},
+    // A set file named like a folder argument is taken off as one: nothing
+    // is left to run.
+    {"SetFileNamedLikeAFolderArgument", {"dataPath.csv"}, CommandCase::exactly, "\n"},
+    {"NotSimplifyAlone", {"S.csv", "notSimplify"}, CommandCase::exactly, kEmptySetStatistics.c_str()},
+    {"ResetWithBothOptions", {"S.csv", "reset", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
+     kEmptySetStatistics.c_str()},
+    // "reset" and "notSimplify" count only as whole arguments.
+    {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::usageThenNewline, ""},
+    {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::usageThenNewline, ""},
+    // Upload keywords count wherever they stand in the third argument, and
+    // with their case; a base name as second argument makes a generation.
+    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::usageThenNewline, ""},
+    {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::usageThenNewline, ""},
+    {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, "\nArguments not valid.\n"},
 };
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 class QuandrelCommand : public testing::TestWithParam<CommandCase> {};
 
@@ -124,6 +141,7 @@ TEST(QuandrelUsage, IsPrintedExactlyWithItsTabAndTrailingBlanks)
 {
     ScratchFolder scratch;
     std::string usage = RunQuandrel(scratch.Path().string(), {}).output;
+    EXPECT_EQ(usage, ReadFile(std::string(QUANDREL_TEST_DATA) + "/quandrel/usage.txt"));
     EXPECT_NE(usage.find("\n- Quandrel <SetFile>.csv <newSetFile>.csv\t{instances}\n"), std::string::npos);
     for (const char* line : {"on the set. \n", "are removed. \n", "in this set. \n", "from other \n"})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
