@@ -6,6 +6,7 @@
 // stands in successors[i] and predecessors[j]; the source stands among the
 // predecessors of j (and the sink among the successors of i) exactly when j
 // has no other predecessor (i no other successor).
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -19,6 +20,39 @@ void ZeroVector(TVector<int>& v, int32_t n)
 {
     v.Count(0);
     v.Count(n);
+}
+
+// Position of the first entry equal to value at or after from; the count
+// when there is none. Blocks of eight without an early exit inside: the
+// compiler turns a block into a few vector compares.
+int32_t FindFrom(const TVector<int>& v, int value, int32_t from)
+{
+    const int* items = v.items;
+    int32_t k = from;
+    for (; k <= v.count - 8; k += 8) {
+        int hit = 0;
+        for (int32_t j = 0; j < 8; ++j) hit |= items[k + j] == value;
+        if (hit) break;
+    }
+    for (; k < v.count; ++k)
+        if (items[k] == value) return k;
+    return v.count;
+}
+
+// RemoveValue by scans and block moves: a reader adds thousands of arcs, and
+// the lists of the source and the sink are long, mostly without the value
+// and, when they hold it, hold it once.
+void RemoveEvery(TVector<int>& v, int value)
+{
+    int32_t out = FindFrom(v, value, 0);
+    if (out == v.count) return;
+    for (int32_t k = out + 1; k <= v.count;) {
+        const int32_t next = FindFrom(v, value, k);
+        std::copy(v.items + k, v.items + next, v.items + out);
+        out += next - k;
+        k = next + 1;
+    }
+    v.count = out;
 }
 
 }  // namespace
@@ -66,10 +100,10 @@ void CRCPSP::AddPrecedence(int32_t a, int32_t b)
     if (a < 1 || a >= b || b > n) return;
     successors[a].Add(b);
     predecessors[b].Add(a);
-    RemoveValue(predecessors[b], 0);
-    RemoveValue(successors[a], n + 1);
-    RemoveValue(successors[0], b);
-    RemoveValue(predecessors[n + 1], a);
+    RemoveEvery(predecessors[b], 0);
+    RemoveEvery(successors[a], n + 1);
+    RemoveEvery(successors[0], b);
+    RemoveEvery(predecessors[n + 1], a);
 }
 
 void CRCPSP::SetUpperBound(int32_t ub)

@@ -4,6 +4,7 @@
 // modes that can never be used.
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
@@ -128,11 +129,17 @@ int32_t CRCPSP::RemoveIrrelevantResources()
     TSetOfSets<int> unrelated;
     ParallelActivities(unrelated, nullptr);
     int32_t removed = 0;
+    // The largest requirement of every activity on the resource at hand,
+    // read once per resource; the dummies need nothing.
+    std::vector<int64_t> most(static_cast<size_t>(n > 0 ? n : 0) + 2, 0);
     // From the highest resource down: a removal renumbers only the resources
     // above it, which are done.
     for (int32_t k = ResourceCount(); k >= 1; --k) {
         int64_t total = 0;
-        for (int32_t i = 1; i <= n; ++i) total += MaxRequirement(i, k);
+        for (int32_t i = 1; i <= n; ++i) {
+            most[static_cast<size_t>(i)] = MaxRequirement(i, k);
+            total += most[static_cast<size_t>(i)];
+        }
         int32_t c = Capacity(k);
         bool irrelevant = c >= total;
         if (!irrelevant && k <= RenewableCount()) {
@@ -140,9 +147,12 @@ int32_t CRCPSP::RemoveIrrelevantResources()
             // everything that may run beside it can exceed the capacity.
             irrelevant = true;
             for (int32_t i = 1; i <= n && irrelevant; ++i) {
-                int64_t load = MaxRequirement(i, k);
-                TVector<int>& beside = unrelated[i];
-                for (int32_t x = 0; x < beside.count && load <= c; ++x) load += MaxRequirement(beside[x], k);
+                int64_t load = most[static_cast<size_t>(i)];
+                const TVector<int>& beside = unrelated[i];
+                for (int32_t x = 0; x < beside.count && load <= c; ++x) {
+                    const int32_t j = beside.items[x];
+                    load += j >= 1 && j <= n ? most[static_cast<size_t>(j)] : 0;
+                }
                 if (load > c) irrelevant = false;
             }
         }

@@ -92,6 +92,50 @@ private:
     bool empty = true;
 };
 
+// Bit rows over n activities, one row of `words` words per activity.
+struct BitRows {
+    int32_t words;
+    std::vector<uint64_t> bits;
+
+    explicit BitRows(int32_t n)
+        : words((n + 63) / 64), bits(static_cast<size_t>(n) * static_cast<size_t>((n + 63) / 64), 0)
+    {
+    }
+
+    uint64_t* Row(int32_t i) { return bits.data() + static_cast<size_t>(i) * static_cast<size_t>(words); }
+
+    // Replaces the entries of list by the set bits of row i, ascending.
+    void Write(int32_t i, TVector<int>& list)
+    {
+        const uint64_t* row = Row(i);
+        int32_t count = 0;
+        for (int32_t w = 0; w < words; ++w) count += std::popcount(row[w]);
+        list.Count(0);
+        list.Count(count);
+        int* out = list.items;
+        for (int32_t w = 0; w < words; ++w)
+            for (uint64_t word = row[w]; word; word &= word - 1) *out++ = w * 64 + std::countr_zero(word);
+    }
+};
+
+// Row i of rows: every activity below n reachable from i over successor
+// arcs. Arcs to a lower or equal index are passed over, so i descending
+// finds the row of every successor complete.
+void ReachableLater(TSetOfSets<int>& successors, int32_t n, BitRows& rows)
+{
+    for (int32_t i = n - 1; i >= 0; --i) {
+        uint64_t* row = rows.Row(i);
+        const TVector<int>& direct = successors[i];
+        for (int32_t s = 0; s < direct.count; ++s) {
+            const int32_t c = direct.items[s];
+            if (c <= i || c >= n) continue;
+            row[c >> 6] |= uint64_t{1} << (c & 63);
+            const uint64_t* from = rows.Row(c);
+            for (int32_t w = c >> 6; w < rows.words; ++w) row[w] |= from[w];
+        }
+    }
+}
+
 }  // namespace
 
 int CRCPSP::CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVector<int>* subset,
@@ -254,32 +298,28 @@ void CRCPSP::PrecedenceClosure(TSetOfSets<int>& successorTable, TSetOfSets<int>*
 {
     const int32_t n = duration.count;
     successorTable.Count(n, 0);
-    for (int32_t i = n - 1; i >= 0; --i) {
-        TVector<int>& row = successorTable[i];
-        row.Count(0);
-        const TVector<int>& direct = successors[i];
-        for (int32_t s = 0; s < direct.count; ++s) {
-            const int32_t c = direct.items[s];
-            if (c <= i || c >= n) continue;  // rows above i are already complete
-            row.Add(c);
-            row += successorTable[c];
-        }
-        row.RemoveDuplicates();
+    {
+        BitRows later(n);
+        ReachableLater(successors, n, later);
+        for (int32_t i = 0; i < n; ++i) later.Write(i, successorTable[i]);
     }
     if (!predecessorTable) return;
     predecessorTable->Count(n, 0);
+    // The mirror of the pass above, in ascending order over the predecessor
+    // lists: rows below i are complete when i takes them over.
+    BitRows earlier(n);
     for (int32_t i = 0; i < n; ++i) {
-        TVector<int>& row = (*predecessorTable)[i];
-        row.Count(0);
+        uint64_t* row = earlier.Row(i);
         const TVector<int>& direct = predecessors[i];
         for (int32_t p = 0; p < direct.count; ++p) {
             const int32_t c = direct.items[p];
-            if (c < 0 || c >= i) continue;  // rows below i are already complete
-            row.Add(c);
-            row += (*predecessorTable)[c];
+            if (c < 0 || c >= i) continue;
+            row[c >> 6] |= uint64_t{1} << (c & 63);
+            const uint64_t* from = earlier.Row(c);
+            for (int32_t w = 0; w <= c >> 6; ++w) row[w] |= from[w];
         }
-        row.RemoveDuplicates();
     }
+    for (int32_t i = 0; i < n; ++i) earlier.Write(i, (*predecessorTable)[i]);
 }
 
 void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>* incompatibleTable)
@@ -288,48 +328,56 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     parallelTable.Count(0, 0);
     if (incompatibleTable) incompatibleTable->Count(0, 0);
 
-    // Row i of related: every transitive predecessor and successor of i.
-    TSetOfSets<int> related;
-    PrecedenceClosure(related, nullptr);
+    // Row i of related: every transitive successor of i, and every activity
+    // that has i among its transitive successors.
+    BitRows related(n);
+    ReachableLater(successors, n, related);
     for (int32_t j = 0; j < n; ++j) {
-        TVector<int>& row = related[j];
-        const int32_t later = row.count;
-        for (int32_t x = 0; x < later; ++x) {
-            const int32_t s = row.items[x];
-            if (s > j) related[s].Add(j);
-        }
+        const uint64_t* row = related.Row(j);
+        for (int32_t w = j >> 6; w < related.words; ++w)
+            // Only the successors above j: the bits below are the ones this
+            // loop has set in row j already.
+            for (uint64_t word = w == j >> 6 ? row[w] & ~((uint64_t{2} << (j & 63)) - 1) : row[w]; word;
+                 word &= word - 1) {
+                const int32_t s = w * 64 + std::countr_zero(word);
+                related.Row(s)[j >> 6] |= uint64_t{1} << (j & 63);
+            }
     }
-    for (int32_t j = 0; j < n; ++j) related[j].RemoveDuplicates();
 
     parallelTable.Count(n, 0);
     for (int32_t i = 0; i < n; ++i) {
-        TVector<int>& row = parallelTable[i];
-        const TVector<int>& near = related[i];
-        int32_t x = 0;
-        for (int32_t j = 0; j < n; ++j) {
-            while (x < near.count && near.items[x] < j) ++x;
-            if (j == i || (x < near.count && near.items[x] == j)) continue;
-            row.Add(j);
-        }
+        uint64_t* row = related.Row(i);
+        // The complement of the related row within 0..n-1, i itself left out.
+        row[i >> 6] |= uint64_t{1} << (i & 63);
+        for (int32_t w = 0; w < related.words; ++w) row[w] = ~row[w];
+        if (n & 63) row[related.words - 1] &= (uint64_t{1} << (n & 63)) - 1;
+        related.Write(i, parallelTable[i]);
     }
     if (!incompatibleTable) return;
 
     incompatibleTable->Count(n, 0);
     const int32_t resources = ResourceCount();
-    auto need = [this](int32_t i, int32_t k) -> int64_t {
-        if (!IsActivity(i)) return 0;
-        const TVector<int>& row = requirement[i];
-        return k - 1 < row.count ? row.items[k - 1] : 0;
-    };
+    // The requirements of every activity that has a parallel one, read once.
+    // Only the rows the pair tests need are read (reading a row creates it);
+    // the source, the sink and entries past a short row need nothing.
+    std::vector<int64_t> need(static_cast<size_t>(n) * static_cast<size_t>(resources > 0 ? resources : 0), 0);
+    if (resources > 0)
+        for (int32_t i = 0; i < n; ++i) {
+            if (!IsActivity(i) || parallelTable[i].count == 0) continue;
+            const TVector<int>& row = requirement[i];
+            for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k)
+                need[static_cast<size_t>(i) * resources + k - 1] = row.items[k - 1];
+        }
     for (int32_t j = 0; j < n; ++j) {
         TVector<int>& row = parallelTable[j];
         TVector<int>& apart = (*incompatibleTable)[j];
+        const int64_t* mine = need.data() + static_cast<size_t>(j) * resources;
         int32_t kept = 0;
         for (int32_t x = 0; x < row.count; ++x) {
             const int32_t g = row.items[x];
+            const int64_t* theirs = need.data() + static_cast<size_t>(g) * resources;
             bool clash = false;
-            for (int32_t k = 1; k <= resources && !clash; ++k)
-                clash = need(j, k) + need(g, k) > capacity.items[k - 1];
+            for (int32_t k = 0; k < resources && !clash; ++k) clash = mine[k] + theirs[k] > capacity.items[k];
             if (clash) apart.Add(g);
             else row.items[kept++] = g;
         }
