@@ -153,14 +153,8 @@ void CRCPSP::RemoveActivity(int32_t a)
         }
         RemoveValue(predecessors[s], a);
     }
-    for (int32_t y = 0; y < before.count; ++y) {
-        int32_t p = before[y];
-        for (int32_t x = 0; x < after.count; ++x) {
-            int32_t s = after[x];
-            if (!Contains(successors[p], s)) AddPrecedence(p, s);
-        }
-        RemoveValue(successors[p], a);
-    }
+    // Every bridge stands after the first pass; the second only unlinks a.
+    for (int32_t y = 0; y < before.count; ++y) RemoveValue(successors[before[y]], a);
     for (int32_t x = 0; x < after.count; ++x) {
         int32_t s = after[x];
         if (s >= 1 && s <= n && predecessors[s].count == 0) {

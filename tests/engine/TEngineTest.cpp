@@ -46,12 +46,9 @@ protected:
     void TearDown() override { TEngine::clock = HostClock; }
 };
 
-}  // namespace
-
-TEST_F(TEngineTest, FreshEngineHasTheResetValues)
+// The values every reset leaves, whatever the engine held before.
+void ExpectResetValues(CountingEngine& e)
 {
-    g_now = 4321;
-    CountingEngine e;
     EXPECT_EQ(e.ReservedValue(), 10);
     EXPECT_EQ(e.Verbose(), 0);
     EXPECT_EQ(e.StateLimit(), 0);
@@ -61,6 +58,15 @@ TEST_F(TEngineTest, FreshEngineHasTheResetValues)
     EXPECT_EQ(e.ElapsedTime(), 0);
     EXPECT_FALSE(e.stopRequest);
     EXPECT_EQ(e.seed, 0);
+}
+
+}  // namespace
+
+TEST_F(TEngineTest, FreshEngineHasTheResetValues)
+{
+    g_now = 4321;
+    CountingEngine e;
+    ExpectResetValues(e);
     EXPECT_EQ(e.ParameterCount(), 0);
     EXPECT_EQ(e.Indicator(0), 0);
     EXPECT_EQ(e.Indicator(99), 0);
@@ -145,15 +151,7 @@ TEST_F(TEngineTest, ResetRestoresValuesAndEmptiesTablesButKeepsTheClock)
     const int32_t slots = e.parameterName.allocated;
 
     e.Reset();
-    EXPECT_EQ(e.ReservedValue(), 10);
-    EXPECT_EQ(e.Verbose(), 0);
-    EXPECT_EQ(e.StateLimit(), 0);
-    EXPECT_EQ(e.TimeLimit(), 0);
-    EXPECT_EQ(e.MaxLevel(), 0);
-    EXPECT_EQ(e.StateCount(), 0);
-    EXPECT_EQ(e.ElapsedTime(), 0);
-    EXPECT_FALSE(e.stopRequest);
-    EXPECT_EQ(e.seed, 0);
+    ExpectResetValues(e);
     EXPECT_EQ(e.startClock, 500);
     EXPECT_EQ(e.ParameterCount(), 0);
     EXPECT_EQ(e.parameterName.Count(), 0);
