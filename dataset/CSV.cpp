@@ -120,15 +120,20 @@ void SetCellReal(char*& cell, double value, bool freeOld)
     SetCellText(cell, FormatDecimalComma(value).c_str(), freeOld);
 }
 
-std::string FormatDecimalComma(double value)
+std::string FormatReal(double value, int decimals)
 {
     // The runtime prints an undefined value as "nan" or "-nan" depending on
-    // how it was computed; a set file holds one spelling.
+    // how it was computed; our files and reports hold one spelling.
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     char text[512];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    std::string result = text;
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string FormatDecimalComma(double value)
+{
+    std::string result = FormatReal(value, 3);
     size_t point = result.find('.');
     if (point != std::string::npos) result[point] = ',';
     return result;

@@ -52,9 +52,13 @@ void SetCellText(char*& cell, const char* text, bool freeOld);
 void SetCellInt(char*& cell, int32_t value, bool freeOld);
 void SetCellReal(char*& cell, double value, bool freeOld);
 
-// value with three decimals and a decimal comma: 0.5 gives "0,500", -1 gives
-// "-1,000". An undefined value gives "nan" and infinities "inf" and "-inf",
-// whatever sign the runtime would print for an undefined value.
+// value with the given number of decimals. An undefined value gives "nan"
+// and infinities "inf" and "-inf", whatever sign the runtime would print for
+// an undefined value.
+std::string FormatReal(double value, int decimals);
+
+// FormatReal with three decimals and a decimal comma: 0.5 gives "0,500", -1
+// gives "-1,000".
 std::string FormatDecimalComma(double value);
 
 // The text of a cell, "" for a missing cell or one without a string; never

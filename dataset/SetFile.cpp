@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstring>
 
 #include "engine/Host.h"
@@ -157,34 +156,16 @@ bool ReportBadToken(const ResourceSetSource& source, const char* token)
     return false;
 }
 
-// The instance readers keep capacities and the sums of requests and of work
-// on each resource small enough for the engine's 32-bit arithmetic; a
-// resource set replaces those values and must keep within the same limits.
+// A resource set replaces capacities and demands, which must keep within the
+// limits every instance load is held to.
 bool ResourceSetFits(CRCPSP& engine, const ResourceSetSource& source)
 {
-    const int32_t activities = engine.ActivityCount();
-    for (int32_t k = 1; k <= engine.ResourceCount(); ++k) {
-        bool fits = engine.Capacity(k) <= kMaxReadTotal;
-        int64_t requests = 0, work = 0;
-        for (int32_t i = 1; i <= activities && fits; ++i) {
-            int64_t longest = engine.Duration(i);
-            int64_t largest = engine.CurrentRequirement(i, k);
-            for (int32_t m = 1; m <= engine.ModeCount(i); ++m) {
-                longest = std::max<int64_t>(longest, engine.ModeDuration(i, m));
-                largest = std::max<int64_t>(largest, engine.Requirement(i, k, m));
-            }
-            requests += largest;
-            work += longest * largest;
-            fits = requests <= kMaxReadTotal && work <= kMaxReadTotal;
-        }
-        if (!fits) {
-            ShowError("\nInstance %s, resource set %s of file %s: "
-                      "the capacity or the demands of resource %d are too large.",
-                      source.instance, source.set, source.path, k);
-            return false;
-        }
-    }
-    return true;
+    int32_t resource = 0;
+    if (engine.LoadedValuesFit(&resource)) return true;
+    ShowError("\nInstance %s, resource set %s of file %s: "
+              "the capacity or the demands of resource %d are too large.",
+              source.instance, source.set, source.path, resource);
+    return false;
 }
 
 // Writes the resource set named by Ref3 into the loaded engine: resource

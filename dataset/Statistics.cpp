@@ -1,12 +1,12 @@
 #include "dataset/Statistics.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "dataset/CSV.h"
 #include "dataset/Interaction.h"
 #include "dataset/SetFile.h"
 
@@ -92,19 +92,7 @@ void CountRow(SetCounts& counts, const CSVRow& row)
     }
 }
 
-// A percentage or ratio with two or three decimals as the report prints it;
-// undefined and infinite values read "nan", "inf" or "-inf" whatever sign the
-// runtime would give an undefined value.
-std::string Fixed(double value, int decimals)
-{
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char text[512];
-    snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string Percent(double part, double whole) { return Fixed(100.0 * part / whole, 2); }
+std::string Percent(double part, double whole) { return FormatReal(100.0 * part / whole, 2); }
 
 void ShowCountLine(const char* label, int32_t count, double instances)
 {
@@ -113,8 +101,8 @@ void ShowCountLine(const char* label, int32_t count, double instances)
 
 void ShowTimeLine(const char* label, const BoundSums& sums, double instances)
 {
-    ShowMessage("\n%s %ss (max %ss)", label, Fixed(sums.timeSum / (1000.0 * instances), 3).c_str(),
-                Fixed(sums.timeMax / 1000.0, 3).c_str());
+    ShowMessage("\n%s %ss (max %ss)", label, FormatReal(sums.timeSum / (1000.0 * instances), 3).c_str(),
+                FormatReal(sums.timeMax / 1000.0, 3).c_str());
 }
 
 }  // namespace
@@ -133,8 +121,8 @@ void SetStatistics(const CSVTable& setTable)
     ShowCountLine("- Closed (LB=UB):\t", counts.closed, instances);
     ShowCountLine("- Open (LB<UB):\t\t", counts.open, instances);
     ShowMessage("\nAverage deviation over CPM:\n- Lower bound:\t%s%%\n- Upper bound:\t%s%%",
-                Fixed(100.0 * counts.lower.deviationSum / instances, 2).c_str(),
-                Fixed(100.0 * counts.upper.deviationSum / instances, 2).c_str());
+                FormatReal(100.0 * counts.lower.deviationSum / instances, 2).c_str(),
+                FormatReal(100.0 * counts.upper.deviationSum / instances, 2).c_str());
     ShowMessage("\nSum of lower bounds:\t %lld", static_cast<long long>(counts.lower.values));
     ShowMessage("\nSum of upper bounds:\t %lld", static_cast<long long>(counts.upper.values));
     const int64_t openUnits = counts.upper.values - counts.lower.values;

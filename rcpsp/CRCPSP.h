@@ -231,13 +231,17 @@ public:
     int CapacityLowerBound(TVector<int>* activities = nullptr, TVector<int>* durations = nullptr);
     int ParallelMachineBound(int a, TVector<int>& es);
 
+    // True when the instance's values are sound: no negative duration,
+    // request or capacity, and sums small enough for the engine's 32-bit
+    // arithmetic. Run on every load, and again where capacities and demands
+    // are replaced afterwards. When it fails on one resource, that resource's
+    // number goes to *resource (0 otherwise).
+    bool LoadedValuesFit(int32_t* resource = nullptr);
+
 private:
     // Instance readers of LoadInstance; false when the file cannot be read.
     bool ReadPSPLIB(FILE* file);
     bool ReadPatterson(FILE* file);
-    // True when the loaded values are sound: no negative duration, request or
-    // capacity, and sums small enough for the engine's 32-bit arithmetic.
-    bool LoadedValuesFit();
 
     void DeclareTables();
     void FreeLabels();

@@ -31,12 +31,18 @@ void CRCPSP::LoadInstance(FILE* file)
     if (format >= 0) Preprocess();
 }
 
-bool CRCPSP::LoadedValuesFit()
+bool CRCPSP::LoadedValuesFit(int32_t* resource)
 {
+    int32_t unused = 0;
+    int32_t& failed = resource ? *resource : unused;
+    failed = 0;
     const int32_t n = ActivityCount();
     const int32_t r = ResourceCount();
     for (int32_t k = 1; k <= r; ++k)
-        if (Capacity(k) < 0 || Capacity(k) > kMaxReadTotal) return false;
+        if (Capacity(k) < 0 || Capacity(k) > kMaxReadTotal) {
+            failed = k;
+            return false;
+        }
 
     int64_t durationTotal = 0;
     std::vector<int64_t> requestTotal(static_cast<size_t>(std::max(r, 0)), 0);
@@ -55,16 +61,25 @@ bool CRCPSP::LoadedValuesFit()
         if (durationTotal > kMaxReadTotal) return false;
         for (int32_t k = 1; k <= r; ++k) {
             int64_t largest = CurrentRequirement(i, k);
-            if (largest < 0) return false;
+            if (largest < 0) {
+                failed = k;
+                return false;
+            }
             if (multiMode) {
                 for (int32_t m = 1; m <= modes; ++m) {
-                    if (Requirement(i, k, m) < 0) return false;
+                    if (Requirement(i, k, m) < 0) {
+                        failed = k;
+                        return false;
+                    }
                     largest = std::max<int64_t>(largest, Requirement(i, k, m));
                 }
             }
             requestTotal[k - 1] += largest;
             workTotal[k - 1] += longest * largest;
-            if (requestTotal[k - 1] > kMaxReadTotal || workTotal[k - 1] > kMaxReadTotal) return false;
+            if (requestTotal[k - 1] > kMaxReadTotal || workTotal[k - 1] > kMaxReadTotal) {
+                failed = k;
+                return false;
+            }
         }
     }
     return true;

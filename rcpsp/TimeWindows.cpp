@@ -162,67 +162,61 @@ int CRCPSP::CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVecto
     es.Count(n);
     int* e = es.items;
 
+    // How long each activity counts in the forward pass. Plain: its duration
+    // when it is realized. Subset form: only the listed activities take time,
+    // with the given durations when there are any; the sink is nobody's
+    // predecessor, so its entry is never needed.
+    std::vector<char> realized(static_cast<size_t>(n), 1);
+    std::vector<int> took(static_cast<size_t>(n), 0);
     if (plain) {
-        std::vector<char> realized(static_cast<size_t>(n));
-        std::vector<int> took(static_cast<size_t>(n));
         for (int32_t j = 0; j < n; ++j) {
             realized[static_cast<size_t>(j)] = Realized(sat, j);
             took[static_cast<size_t>(j)] = realized[static_cast<size_t>(j)] ? Duration(j) : 0;
         }
-        for (int32_t j = 0; j < n; ++j) {
-            int start = 0;
-            const TVector<int>& before = predecessors[j];
-            for (int32_t p = 0; p < before.count; ++p) {
-                const int32_t m = before.items[p];
-                if (m < 0 || m >= n) continue;
-                const int candidate = e[m] + took[static_cast<size_t>(m)];
-                if (candidate > start) start = candidate;
+    } else {
+        std::vector<char> counted(static_cast<size_t>(n), subset ? 0 : 1);
+        if (subset)
+            for (int32_t x = 0; x < subset->count; ++x) {
+                const int32_t m = subset->items[x];
+                if (m >= 0 && m < n) counted[static_cast<size_t>(m)] = 1;
             }
-            e[j] = start;
-        }
-        cpmLength = e[sink];
-        if (ls) {
-            const int h = horizon > e[sink] ? horizon : e[sink];
-            ls->Count(0);
-            ls->Count(n);
-            int* l = ls->items;
-            for (int32_t k = n - 1; k >= 0; --k) {
-                // The realized test is made on the successor, while the
-                // duration taken off is the activity's own.
-                const int own = Duration(k);
-                int latest = h - own;
-                const TVector<int>& after = successors[k];
-                for (int32_t s = 0; s < after.count; ++s) {
-                    const int32_t v = after.items[s];
-                    if (v < 0 || v >= n) continue;
-                    const int candidate = realized[static_cast<size_t>(v)] ? l[v] - own : l[v];
-                    if (candidate < latest) latest = candidate;
-                }
-                l[k] = latest;
-            }
-        }
-        return e[sink];
+        for (int32_t j = 0; j < sink; ++j)
+            if (counted[static_cast<size_t>(j)]) took[static_cast<size_t>(j)] = durations ? (*durations)[j] : Duration(j);
     }
 
-    // Subset form: only the listed activities take time, with the given
-    // durations when there are any.
-    std::vector<char> counted(static_cast<size_t>(n), subset ? 0 : 1);
-    if (subset)
-        for (int32_t x = 0; x < subset->count; ++x) {
-            const int32_t m = subset->items[x];
-            if (m >= 0 && m < n) counted[static_cast<size_t>(m)] = 1;
-        }
     for (int32_t j = 0; j < n; ++j) {
         int start = 0;
         const TVector<int>& before = predecessors[j];
         for (int32_t p = 0; p < before.count; ++p) {
             const int32_t m = before.items[p];
             if (m < 0 || m >= n) continue;
-            int candidate = e[m];
-            if (counted[static_cast<size_t>(m)]) candidate += durations ? (*durations)[m] : Duration(m);
+            const int candidate = e[m] + took[static_cast<size_t>(m)];
             if (candidate > start) start = candidate;
         }
         e[j] = start;
+    }
+    if (!plain) return e[sink];
+
+    cpmLength = e[sink];
+    if (ls) {
+        const int h = horizon > e[sink] ? horizon : e[sink];
+        ls->Count(0);
+        ls->Count(n);
+        int* l = ls->items;
+        for (int32_t k = n - 1; k >= 0; --k) {
+            // The realized test is made on the successor, while the
+            // duration taken off is the activity's own.
+            const int own = Duration(k);
+            int latest = h - own;
+            const TVector<int>& after = successors[k];
+            for (int32_t s = 0; s < after.count; ++s) {
+                const int32_t v = after.items[s];
+                if (v < 0 || v >= n) continue;
+                const int candidate = realized[static_cast<size_t>(v)] ? l[v] - own : l[v];
+                if (candidate < latest) latest = candidate;
+            }
+            l[k] = latest;
+        }
     }
     return e[sink];
 }
