@@ -8,6 +8,7 @@
 
 #include "dataset/Interaction.h"
 #include "engine/Host.h"
+#include "engine/Numbers.h"
 
 namespace {
 
@@ -148,10 +149,7 @@ const char* CellText(const CSVRow& row, int32_t column)
 int32_t TextInt(const char* text)
 {
     if (!text) return 0;
-    long long value = std::strtoll(text, nullptr, 10);
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return ClampToInt32(std::strtoll(text, nullptr, 10));
 }
 
 int32_t CellInt(const CSVRow& row, int32_t column) { return TextInt(CellText(row, column)); }

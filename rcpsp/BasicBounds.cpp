@@ -7,16 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Numbers.h"
 #include "rcpsp/CRCPSP.h"
 
 namespace {
-
-int32_t Clamp(int64_t v)
-{
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 // Entry k-1 of a row, 0 where the row is short; reading never grows it.
 int64_t Entry(const TVector<int>& row, int32_t k)
@@ -50,7 +44,7 @@ int CRCPSP::CapacityLowerBound(TVector<int>* activities, TVector<int>* durations
                 else work += Entry(minWork[i], k);
             }
         }
-        if (work > 0) result = std::max(result, Clamp((work - 1) / c + 1));
+        if (work > 0) result = std::max(result, ClampToInt32((work - 1) / c + 1));
     }
     if (result > lowerBound) lowerBound = result;
     return result;
@@ -130,7 +124,7 @@ int CRCPSP::ParallelMachineBound(int a, TVector<int>& es)
                 const size_t yy = static_cast<size_t>(y);
                 const int64_t s = e + below[yy] + here[yy + 1] - below[yy + 1];
                 here[yy] = s;
-                sums[y] = Clamp(s);
+                sums[y] = ClampToInt32(s);
                 if (s > 0) {
                     const int64_t bound =
                         static_cast<int64_t>(distinctStarts.items[x]) + distinctFinishes.items[y] + (s + m - 1) / m;
@@ -168,7 +162,7 @@ int CRCPSP::ParallelMachineBound(int a, TVector<int>& es)
         }
     }
 
-    const int result = Clamp(best);
+    const int result = ClampToInt32(best);
     if (a < 3 && result > lowerBound) lowerBound = result;
     return result;
 }

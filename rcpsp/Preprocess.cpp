@@ -3,25 +3,16 @@
 // for the set initiation: resources that never bind, dominated modes and
 // modes that can never be used.
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
+#include "engine/Numbers.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
 #include "rcpsp/VectorEdit.h"
 
 namespace {
 
-// Values read from instance files are arbitrary; a product or sum past the
-// 32-bit range is held at its limit instead of wrapping.
-int32_t Clamp(int64_t v)
-{
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
-int32_t Work(int32_t d, int32_t r) { return Clamp(static_cast<int64_t>(d) * r); }
+int32_t Work(int32_t d, int32_t r) { return ClampToInt32(static_cast<int64_t>(d) * r); }
 
 }  // namespace
 
@@ -31,15 +22,9 @@ void CRCPSP::Preprocess()
     if (multiMode) SelectExtremeModes(0);
     lowerBound = 0;
 
-    // The windows are sized to this instance before any pass: without real
-    // activities the critical path leaves them untouched, and values of an
-    // earlier instance would stay behind. For the same reason the indicator
-    // values of an earlier instance go.
-    int32_t size = duration.count;
-    for (TVector<int>* window : {&earliestStart, &latestStart, &cpmEarliestStart, &cpmLatestStart}) {
-        window->Count(0);
-        window->Count(size);
-    }
+    // The critical path sizes the windows to this instance; the indicator
+    // values of an earlier instance must not stay behind either (they are
+    // computed only for an instance with activities).
     networkIndicators.Count(0);
 
     cpmLength = CriticalPath(earliestStart, &latestStart, 0);
@@ -55,7 +40,7 @@ void CRCPSP::Preprocess()
         sum += d;
         if (d > maxDuration) maxDuration = d;
     }
-    durationSum = Clamp(sum);
+    durationSum = ClampToInt32(sum);
     SetUpperBound(durationSum);
     if (multiMode) SelectExtremeModes(0);
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Numbers.h"
+
 // Limits on the sizes a file may announce. A count is read before the data it
 // announces, so an absurd one would otherwise allocate before anything could
 // show the file to be broken.
@@ -45,8 +47,7 @@ bool IntegerAfterColon(std::string_view line, int32_t& value);
 // instead of overflowing, and every check still sees it as too small.
 inline int32_t LessBy(int32_t value, int32_t offset)
 {
-    const int64_t result = int64_t{value} - offset;
-    return result < INT32_MIN ? INT32_MIN : static_cast<int32_t>(result);
+    return ClampToInt32(int64_t{value} - offset);
 }
 
 class CRCPSP;
