@@ -248,3 +248,44 @@ TEST(DamagedInstanceBase, TheUndamagedFilesLoad)
 }
 
 }  // namespace
+
+namespace {
+
+// A genuine instance too large for the memory the program may use: 12,000
+// activities without precedences have 12,000 parallel activities each. Its
+// row fails with a message and the row after it is computed. Run as the
+// program itself under a limit on its address space, which the sanitizers'
+// shadow memory would not fit in.
+TEST(InstanceTooLargeForMemory, FailsItsRowAndTheNextRowIsComputed)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limited address space leaves no room for the address sanitizer";
+#else
+    ScratchFolder scratch;
+    std::string big = "12002 0\n0 0\n";
+    for (int k = 0; k < 12000; ++k) big += "1 0\n";
+    big += "0 0\n";
+    WriteFile(scratch / "big.rcp", big);
+    WriteFile(scratch / "good.rcp", kPatterson);
+    WriteFile(scratch / "set.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;big.rcp;0;0\n2;good.rcp;0;0\n");
+    const std::string command = "cd '" + scratch.Path().string() + "' && ulimit -v 400000 && '" +
+                                std::string(QUANDREL_BIN) + "/quandrel' set.csv reset </dev/null 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output.rfind("\nInstance 1, file ./big.rcp: not enough memory for this instance.\nNew results:\n"
+                           " 1 new lower bounds",
+                           0),
+              0u)
+        << output;
+    const std::string text = ReadFile(scratch / "set.csv");
+    EXPECT_NE(text.find("\n1;big.rcp;0;0;-1;-1;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2;good.rcp;0;0;5;CPM;0;"), std::string::npos) << text;
+#endif
+}
+
+}  // namespace
