@@ -2,11 +2,13 @@
 // the saved set file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -504,5 +506,63 @@ TEST_F(Initiation, MissingSetFileIsReported)
         EXPECT_TRUE(std::filesystem::is_empty(scratch_.Path()));
     }
 }
+
+}  // namespace
+
+namespace {
+
+// How the set file is reached when it is saved.
+struct SaveCase {
+    const char* name;
+    enum { symbolicLink, readOnly, hardLink } kind;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
+class InitiationSave : public Initiation, public testing::WithParamInterface<SaveCase> {};
+
+// The set file is named through set.csv; the file itself is real.csv.
+TEST_P(InitiationSave, RespectsTheFileItReplaces)
+{
+    CopyFixture("golden.rcp");
+    const std::string text = "Format;rcp\nID;Ref1;Ref2;Ref3\n1;golden.rcp;0;0\n";
+    const std::string real = scratch_ / "real.csv";
+    WriteFile(real, text);
+    switch (GetParam().kind) {
+    case SaveCase::symbolicLink: ASSERT_EQ(symlink("real.csv", SetPath().c_str()), 0); break;
+    case SaveCase::hardLink: ASSERT_EQ(link(real.c_str(), SetPath().c_str()), 0); break;
+    case SaveCase::readOnly:
+        ASSERT_EQ(rename(real.c_str(), SetPath().c_str()), 0);
+        ASSERT_EQ(chmod(SetPath().c_str(), 0444), 0);
+        break;
+    }
+    testing::internal::CaptureStdout();
+    InitiateLBUB(SetPath().c_str(), true);
+    const std::string shown = testing::internal::GetCapturedStdout();
+
+    if (GetParam().kind == SaveCase::readOnly) {
+        EXPECT_NE(shown.find("\nResults cannot be saved in " + SetPath() + "\nSet statistics:"), std::string::npos)
+            << shown;
+        EXPECT_EQ(SetText(), text);
+    } else {
+        EXPECT_NE(shown.find("\nResults saved in " + SetPath() + "\nSet statistics:"), std::string::npos) << shown;
+        EXPECT_NE(ReadFile(real).find(std::string("\n1;golden.rcp;0;0;") + kGoldenCells + "\n"), std::string::npos)
+            << ReadFile(real);
+        EXPECT_EQ(SetText(), ReadFile(real));
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()),
+                            std::filesystem::directory_iterator()),
+              GetParam().kind == SaveCase::readOnly ? 2 : 3);
+}
+
+const SaveCase kSaveCases[] = {
+    {"ThroughASymbolicLink", SaveCase::symbolicLink},
+    {"AReadOnlyFileIsNotSaved", SaveCase::readOnly},
+    {"AHardLinkedFileKeepsItsLinks", SaveCase::hardLink},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InitiationSave, testing::ValuesIn(kSaveCases),
+                         [](const testing::TestParamInfo<SaveCase>& p) { return p.param.name; });
 
 }  // namespace
