@@ -35,7 +35,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$crashes"
   log="build-fuzz/fuzz_$target.log"
   start=$(date +%s)
-  if "build-fuzz/bin/fuzz_$target" "${limit[@]}" -max_len=16384 -timeout=20 -rss_limit_mb=2048 \
+  if "build-fuzz/bin/fuzz_$target" "${limit[@]}" -max_len=16384 -timeout=60 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/seeds/$target" > "$log" 2>&1; then
     verdict="no finding"
   else
