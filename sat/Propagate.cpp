@@ -187,8 +187,14 @@ void TSATPB::PropagateCardinality(TVector<int32_t>& clause, int32_t reason, bool
                 return;
             }
         }
-        if (levelZero) EraseAt(clause, pos);
-        else ++pos;
+        if (!levelZero) {
+            ++pos;
+            continue;
+        }
+        EraseAt(clause, pos);
+        // k drops with every true literal deleted, so that a clause left by a
+        // conflict further on still says what it said.
+        if (state == 1) clause.items[0] = static_cast<int32_t>(k - t);
     }
     const int64_t need = levelZero ? k - t : k;
     if (levelZero) clause.items[0] = static_cast<int32_t>(need);
