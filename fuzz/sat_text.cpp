@@ -1,7 +1,7 @@
 // The "p satk" and "p sat" texts through TSATPB::LoadText, with the
 // properties of the text form: what the engine writes reads back well
 // formed, with the same verdict, and (without a contradiction) is written
-// again unchanged; every stored clause names only the engine's variables.
+// again unchanged but for the header's slot count; every stored clause names only the engine's variables.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,6 +22,16 @@ std::string Saved(TSATPB& sat)
     std::string text(data, size);
     std::free(data);
     return text;
+}
+
+// The text without its header: the header counts clause slots, and slots
+// freed while the text was first read are gone when it is read again.
+std::string Body(const std::string& text)
+{
+    const size_t header = text.find("\np sat");
+    if (header == std::string::npos) return text;
+    const size_t end = text.find('\n', header + 1);
+    return text.substr(0, header) + (end == std::string::npos ? "" : text.substr(end));
 }
 
 bool Load(TSATPB& sat, const std::string& text)
@@ -59,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TSATPB again;
     Require(Load(again, written), "a written text reads back well formed");
     Require(again.contradiction == sat.contradiction, "a written text keeps its verdict");
-    if (!sat.contradiction) Require(Saved(again) == written, "a written text is written again unchanged");
+    if (!sat.contradiction) Require(Body(Saved(again)) == Body(written), "a written text is written again unchanged");
 
     // The upload's use: assign literals at level 0, then write the level-0
     // state with the store put back.

@@ -35,7 +35,9 @@ void CRCPSP::LoadInstance(FILE* file)
         }
     }
     // A nested load is checked together with the instance that encloses it.
-    if (read && format >= 0) read = LoadedValuesFit();
+    // A model without activities is no instance: resources or modes a file
+    // gave beside them must not survive into an engine that reads as empty.
+    if (read && format >= 0) read = ActivityCount() >= 0 && LoadedValuesFit();
     if (!read) {
         Reset();
         sat.Reset();

@@ -254,6 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"fail_openshop_no_counts.txt", kOpenShop},
                       std::pair{"fail_boctor_predecessor.prb", kBoctor},
                       std::pair{"fail_boctor_no_capacity.prb", kBoctor},
+                      // No activities: the resource the file gives must not stay.
+                      std::pair{"fail_boctor_no_activities.prb", kBoctor},
+                      std::pair{"fail_sat_based_no_activities.rcs", kSATBased},
                       std::pair{"fail_sat_based_no_satk.rcs", kSATBased},
                       std::pair{"fail_sat_based_unclosed.rcs", kSATBased},
                       std::pair{"fail_sat_based_literal_range.rcs", kSATBased},
