@@ -1,7 +1,7 @@
 // The "p satk" and "p sat" texts through TSATPB::LoadText, with the
 // properties of the text form: what the engine writes reads back well
-// formed, with the same verdict, and (without a contradiction) is written
-// again unchanged but for the header's slot count; every stored clause names only the engine's variables.
+// formed and keeps a contradiction, rewriting settles, and every stored
+// clause names only the engine's variables.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -66,10 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     CheckStore(sat);
     const std::string written = Saved(sat);
-    TSATPB again;
-    Require(Load(again, written), "a written text reads back well formed");
-    Require(again.contradiction == sat.contradiction, "a written text keeps its verdict");
-    if (!sat.contradiction) Require(Body(Saved(again)) == Body(written), "a written text is written again unchanged");
+    // Reading a written text may simplify its clauses further (a clause
+    // whose forbidden literals were deleted can then prove satisfied), and
+    // the texts settle.
+    std::string text = written;
+    bool settled = false;
+    for (int round = 0; round < 64 && !settled; ++round) {
+        TSATPB again;
+        Require(Load(again, text), "a written text reads back well formed");
+        // A contradiction stays; reading again may find one the first
+        // reading missed, since propagation is not complete.
+        Require(again.contradiction || !sat.contradiction, "a written text keeps its contradiction");
+        const std::string next = Saved(again);
+        settled = again.contradiction || Body(next) == Body(text);
+        text = next;
+    }
+    Require(settled, "written texts settle");
 
     // The upload's use: assign literals at level 0, then write the level-0
     // state with the store put back.

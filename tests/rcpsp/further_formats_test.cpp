@@ -249,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"fail_graph_edge_count.txt", kGraph},
                       std::pair{"fail_graph_problem_word.txt", kGraph},
                       std::pair{"fail_graph_short_edge.txt", kGraph},
+                      std::pair{"fail_graph_unbacked_vertices.txt", kGraph},
                       std::pair{"fail_openshop_short.txt", kOpenShop},
                       std::pair{"fail_openshop_short_capacities.txt", kOpenShop},
                       std::pair{"fail_openshop_no_counts.txt", kOpenShop},
