@@ -208,6 +208,23 @@ TEST(SaveInstance, RoundTripIsStable)
     }
 }
 
+TEST(SaveInstance, RoundTripKeepsTheClausesWhenSlotsWereFreed)
+{
+    // The first reading frees the slot of the second clause; the header counts
+    // slots, so only it differs once the freed slot is gone.
+    TSATPB sat;
+    ASSERT_TRUE(Load(sat, "p satk 5 3\n1 4 5 0\n2 1 -2 3 0\n1 -1 0\n"));
+    const std::string first = Saved(sat);
+    EXPECT_EQ(first, kHead + "p satk 5 3\n3 -1 -2 3 0\n1 4 5 0\n");
+    TSATPB again;
+    ASSERT_TRUE(Load(again, first));
+    const std::string second = Saved(again);
+    EXPECT_EQ(second, kHead + "p satk 5 2\n3 -1 -2 3 0\n1 4 5 0\n");
+    TSATPB third;
+    ASSERT_TRUE(Load(third, second));
+    EXPECT_EQ(Saved(third), second);
+}
+
 TEST(PrintSolution, ListsTheLiteralsFixedAtLoad)
 {
     TSATPB sat;
