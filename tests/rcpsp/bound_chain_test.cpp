@@ -442,3 +442,25 @@ TEST(IncompatibilityBounds, SetBoundVariantOneRaisesTheEngineBound)
 }
 
 }  // namespace
+
+namespace {
+
+// Capacity 2: A1 d4 {2}, A2 d1 {1}, A3 d2 {1}, A4 d3 {2}, arcs 1 -> 3 and
+// 2 -> 4; the optimum 9 is longer than the critical path 6. Windows of the
+// critical path alone would call activities apart that the optimum runs side
+// by side; the set bound computing its own windows takes them at the upper
+// bound instead.
+TEST(IncompatibilityBounds, OwnWindowsOfTheSetBoundReachTheUpperBound)
+{
+    const SingleModeInstance instance{{4, 1, 2, 3}, {2}, {{2}, {1}, {1}, {2}}, {{1, 3}, {2, 4}}};
+    ASSERT_EQ(test_rcpsp::BruteForce(instance).Optimum(), 9);
+    for (int a : {0, 1, 2}) {
+        CRCPSP engine;
+        Build(engine, instance);
+        TVector<int> es, ls;
+        EXPECT_LE(engine.IncompatibleSetBound(a, es, ls), 9) << a;
+        EXPECT_LE(engine.lowerBound, 9) << a;
+    }
+}
+
+}  // namespace
