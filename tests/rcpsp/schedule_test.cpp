@@ -397,3 +397,28 @@ TEST(Schedule, SpecialCalls)
 }
 
 }  // namespace
+
+namespace {
+
+// A change of the engine's windows at the sink (as the timed tests make)
+// is seen at the next placement: the schedule does not keep trusting the
+// windows it had.
+TEST(Schedule, EngineWindowsChangedBetweenPlacements)
+{
+    CRCPSP engine;
+    Build(engine, Checks());
+    CSchedule schedule(&engine);
+    ASSERT_EQ(schedule.CheckAndSchedule(0, 0), 0);
+    ASSERT_EQ(schedule.CheckAndSchedule(1, 0), 0);
+    engine.earliestStart[8] += 4;
+    ASSERT_EQ(schedule.CheckAndSchedule(2, 3), 3);
+    TVector<int> es, ls;
+    es.Count(9);
+    ls.Count(9);
+    ls[8] = engine.upperBound;
+    ASSERT_EQ(engine.ApplyPartialSchedule(es, ls, schedule.starts), 0);
+    EXPECT_EQ(test_rcpsp::Values(schedule.earliestStart), test_rcpsp::Values(es));
+    EXPECT_EQ(schedule.bound, es[8]);
+}
+
+}  // namespace
