@@ -112,9 +112,28 @@ public:
 
     int32_t VariableCount() const { return occurrences.Count() / 2; }
 
+    // Local search over the pseudo-Boolean groups, the fallback of the search
+    // once its flip budget is spent. It sets variables on the bit rows alone
+    // and leaves its verdict in contradiction.
+    void GSAT();
+    void GSATRestart();
+    int32_t LocalCheck(const TVector<int32_t>& clause);
+    void LocalPropagate(int32_t literal);
+    int32_t Violations(bool pbOnly);
+
 private:
     void DeleteRows();
     void CopyRowsFrom(const TSATPB& other);
+
+    // Local search helpers.
+    bool LiteralTrue(int32_t literal) const;
+    bool LiteralFalse(int32_t literal) const;
+    void SetLiteral(int32_t literal);
+    int32_t CheckClause(const TVector<int32_t>& clause, bool& tight);
+    void ForceClosure(const TVector<int32_t>* tightClause, int32_t literal);
+    bool CardinalityClausesHold();
+    int32_t GSATPass(int32_t cost);
+    void LocalCheckAll();
 };
 
 // Process-wide state of the SAT search, shared by every TSATPB.
