@@ -146,6 +146,12 @@ public:
     void LocalPropagate(int32_t literal);
     int32_t Violations(bool pbOnly);
 
+    // DPLL search one level below the current one; true when no
+    // contradiction is left. RunTest prepares and runs it.
+    bool Search();
+    // Branching score of variable v from its occurrence lists and pbScore.
+    int32_t BranchScore(int32_t v);
+
 private:
     void PropagateCardinality(TVector<int32_t>& clause, int32_t reason, bool levelZero);
     void PropagatePseudoBoolean(TVector<int32_t>& clause, int32_t reason, bool levelZero);
@@ -162,6 +168,18 @@ private:
 
     void DeleteRows();
     void CopyRowsFrom(const TSATPB& other);
+
+    // Search helpers. decideEveryOpenVariable: the text has pseudo-Boolean
+    // clauses, so the search decides every variable of an open clause.
+    bool decideEveryOpenVariable = false;
+    bool VariableAssigned(int32_t v) const;
+    bool BothSigns(int32_t v);
+    int32_t BestCandidate(int32_t* best);
+    int32_t OpenClauseVariable();
+    int32_t ChooseLiteral(int32_t& position);
+    bool LearningRuleHolds(int32_t L) const;
+    void Learn(int32_t L, int32_t e);
+    void MergeLearned();
 
     // Local search helpers.
     bool LiteralTrue(int32_t literal) const;
