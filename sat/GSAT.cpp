@@ -23,33 +23,16 @@ constexpr int32_t kMaxPasses = 4;
 
 } // namespace
 
-// A literal is true when its variable is assigned and its value bit matches
-// the literal's sign; variables outside 1..n have no value at all.
-bool TSATPB::LiteralTrue(int32_t literal) const
-{
-    const int64_t v = std::llabs(static_cast<int64_t>(literal));
-    if (v < 1 || v > VariableCount() || !value || !assigned) return false;
-    const int32_t b = static_cast<int32_t>(v);
-    return assigned->Test(b) && value->Test(b) == (literal > 0);
-}
-
-bool TSATPB::LiteralFalse(int32_t literal) const
-{
-    const int64_t v = std::llabs(static_cast<int64_t>(literal));
-    if (v < 1 || v > VariableCount() || !value || !assigned) return false;
-    const int32_t b = static_cast<int32_t>(v);
-    return assigned->Test(b) && value->Test(b) != (literal > 0);
-}
-
 // Direct assignment: nothing but the two bits is recorded.
 void TSATPB::SetLiteral(int32_t literal)
 {
-    const int64_t v = std::llabs(static_cast<int64_t>(literal));
-    if (v < 1 || v > VariableCount() || !value || !assigned) return;
-    const int32_t b = static_cast<int32_t>(v);
-    assigned->Set(b, 1);
-    value->Set(b, literal > 0);
+    if (!IsLiteral(literal)) return;
+    const int32_t v = literal > 0 ? literal : -literal;
+    assigned->Set(v, 1);
+    value->Set(v, literal > 0);
 }
+
+bool TSATPB::LiteralTrue(int32_t literal) const { return LiteralState(literal) == 1; }
 
 // The verdict of LocalCheck without its side effect: tight is set when a
 // cardinality clause has exactly k literals left that are not false, so that
@@ -78,7 +61,7 @@ int32_t TSATPB::CheckClause(const TVector<int32_t>& clause, bool& tight)
     for (int32_t i = 1; i < clause.count; ++i) {
         if (LiteralTrue(c[i])) {
             if (++t >= k) return 1;
-        } else if (LiteralFalse(c[i])) {
+        } else if (LiteralState(c[i]) == 0) {
             if (--possible < k) return 0;
         }
     }
@@ -134,7 +117,7 @@ void TSATPB::ForceClosure(const TVector<int32_t>* tightClause, int32_t literal)
         int32_t forced = 0;
         while (frame.position < clause.count && forced == 0) {
             const int32_t l = clause.items[frame.position++];
-            if (!LiteralTrue(l) && !LiteralFalse(l) && l != 0 && std::llabs(static_cast<int64_t>(l)) <= n) forced = l;
+            if (IsLiteral(l) && LiteralState(l) == -1) forced = l;
         }
         if (forced == 0) {
             frames.pop_back();
@@ -245,7 +228,7 @@ void TSATPB::GSAT()
     const int32_t n = VariableCount();
     for (int32_t p = 0; p < g_variableOrder.count; ++p) {
         const int64_t v = OrderVariable(g_variableOrder.items[p]);
-        if (v < 1 || v > n || LiteralTrue(static_cast<int32_t>(v)) || LiteralFalse(static_cast<int32_t>(v))) continue;
+        if (v < 1 || v > n || LiteralState(static_cast<int32_t>(v)) != -1) continue;
         SetLiteral(static_cast<int32_t>(v));
         LocalPropagate(static_cast<int32_t>(v));
     }

@@ -183,7 +183,6 @@ private:
 
     // Local search helpers.
     bool LiteralTrue(int32_t literal) const;
-    bool LiteralFalse(int32_t literal) const;
     void SetLiteral(int32_t literal);
     int32_t CheckClause(const TVector<int32_t>& clause, bool& tight);
     void ForceClosure(const TVector<int32_t>* tightClause, int32_t literal);

@@ -361,6 +361,34 @@ TEST_F(SATSearch, FlipLearnsTheDecisionsAndTheNextRunMergesThem)
     EXPECT_FLOAT_EQ(sat.blend, 0.81f);
 }
 
+// The same failure at level 2 under each learning rule.
+TEST_F(SATSearch, LearningRules)
+{
+    struct Case {
+        int32_t mode, level;
+        bool learns;
+    };
+    const Case cases[] = {
+        {0, 3, true},  {0, 2, true},  {0, 1, false}, {0, -1, true}, {1, 1, true},  {2, 1, false},
+        {2, 3, true},  {3, 1, true},  {4, 1, true},  {5, 3, false}, {-1, 3, false},
+    };
+    const std::vector<Clause> clauses = {
+        {1, -1, -2, 3}, {1, -1, -2, -3}, {1, 1, 2}, {1, 1, -2}, {1, -1, 2, 4}, {1, 1, 2, 4},
+    };
+    for (const Case& c : cases) {
+        TSATPB sat;
+        g_satBacktracks = 0;
+        g_satLearnedCount = 0;
+        Load(sat, Text(4, clauses));
+        sat.learningMode = c.mode;
+        sat.learningLevel = c.level;
+        sat.RunTest();
+        EXPECT_EQ(sat.Indicator(0), 1);
+        EXPECT_EQ(sat.learned.Count(), c.learns ? 1 : 0) << "mode " << c.mode << " level " << c.level;
+        EXPECT_EQ(g_satLastLearnLevel, c.learns ? 2 : 0);
+    }
+}
+
 TEST_F(SATSearch, BlendReachesZeroOnTheTwentySecondRun)
 {
     TSATPB sat;
