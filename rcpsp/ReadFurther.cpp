@@ -146,7 +146,10 @@ bool CRCPSP::ReadGraph(FILE* file)
             edges.emplace_back(a, b);
         }
     }
-    if (n <= 0 || owed != 0 || n > kMaxReadActivities) return false;
+    // The vertices have no lines of their own: a vertex count beyond the
+    // edges' two ends names vertices that nothing in the file backs, and a
+    // header of a few bytes could otherwise claim a huge instance.
+    if (n <= 0 || owed != 0 || n > kMaxReadActivities || n > 2 * static_cast<int64_t>(edges.size())) return false;
     SetActivityCount(n);
     SetResourceCount(0);
     for (int32_t i = 1; i <= n; ++i) SetDuration(i, 1);

@@ -187,8 +187,14 @@ void TSATPB::PropagateCardinality(TVector<int32_t>& clause, int32_t reason, bool
                 return;
             }
         }
-        if (levelZero) EraseAt(clause, pos);
-        else ++pos;
+        if (!levelZero) {
+            ++pos;
+            continue;
+        }
+        EraseAt(clause, pos);
+        // k drops with every true literal deleted, so that a clause left by a
+        // conflict further on still says what it said.
+        if (state == 1) clause.items[0] = static_cast<int32_t>(k - t);
     }
     const int64_t need = levelZero ? k - t : k;
     if (levelZero) clause.items[0] = static_cast<int32_t>(need);
@@ -265,67 +271,80 @@ int64_t TSATPB::DropAssignedPB(TVector<int32_t>& clause, bool onlyFalse)
     return dropped;
 }
 
+namespace {
+
+struct Run {
+    int32_t begin, end;
+    bool holdsTrue, open;
+    int64_t least, largest;  // over the open literals; 0 for a run holding a true literal
+};
+
+}  // namespace
+
 // The weights of the true literals sum to at most K. Groups (runs of one
 // group number) are alternatives of which exactly one will be true, so an
 // open group will add at least its least weight and at most its largest.
 void TSATPB::PropagatePseudoBoolean(TVector<int32_t>& clause, int32_t reason, bool levelZero)
 {
     if (clause.count < 2) return;
-    int32_t m = (clause.count - 2) / 3;
     int64_t bound = clause.items[1];
-    int64_t sum = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        if (LiteralState(clause.items[2 + i]) != 1) continue;
-        sum += clause.items[2 + m + i];
-        if (sum > bound) {
-            Conflict(reason);
-            return;
+    int64_t sum = 0, total = 0, most = 0;
+    std::vector<Run> runs;
+    // Reads the clause: the true weights, and per group what it will add.
+    // False when the clause is violated.
+    auto measure = [&]() {
+        const int32_t m = (clause.count - 2) / 3;
+        const int32_t* lit = clause.items + 2;
+        const int32_t* weight = lit + m;
+        const int32_t* group = weight + m;
+        sum = total = most = 0;
+        runs.clear();
+        for (int32_t i = 0; i < m; ++i) {
+            if (LiteralState(lit[i]) != 1) continue;
+            sum += weight[i];
+            if (sum > bound) return false;
         }
+        for (int32_t s = 0, e = 0; s < m; s = e) {
+            Run run{s, s, false, false, 0, 0};
+            for (e = s; e < m && group[e] == group[s]; ++e) {
+                const int state = LiteralState(lit[e]);
+                if (state == 1) run.holdsTrue = true;
+                if (state >= 0) continue;
+                run.least = run.open ? std::min<int64_t>(run.least, weight[e]) : weight[e];
+                run.largest = run.open ? std::max<int64_t>(run.largest, weight[e]) : weight[e];
+                run.open = true;
+            }
+            run.end = e;
+            if (run.holdsTrue) run.least = run.largest = 0;
+            runs.push_back(run);
+            if (run.holdsTrue || !run.open) continue;
+            if (run.least > 0 && bound < sum + total + run.least) return false;
+            total += run.least;
+            most += run.largest;
+        }
+        return true;
+    };
+    // A violated clause is left as it is: simplified first, its bound could
+    // reach 0, which no text can hold.
+    if (!measure()) {
+        Conflict(reason);
+        return;
     }
     if (levelZero) {
-        const int64_t dropped = DropAssignedPB(clause, false);
-        bound -= dropped;
-        sum -= dropped;
+        // Deleted literals are true ones whose group adds nothing more and
+        // false ones: K - sum and every group's part stay as they were.
+        bound -= DropAssignedPB(clause, false);
         clause.items[1] = static_cast<int32_t>(bound);
-        m = (clause.count - 2) / 3;
-    }
-
-    struct Run {
-        int32_t begin, end;
-        bool holdsTrue, open;
-        int64_t least, largest;
-    };
-    std::vector<Run> runs;
-    int64_t total = 0, most = 0;
-    const int32_t* lit = clause.items + 2;
-    const int32_t* weight = lit + m;
-    const int32_t* group = weight + m;
-    for (int32_t s = 0, e = 0; s < m; s = e) {
-        Run run{s, s, false, false, 0, 0};
-        for (e = s; e < m && group[e] == group[s]; ++e) {
-            const int state = LiteralState(lit[e]);
-            if (state == 1) run.holdsTrue = true;
-            if (state >= 0) continue;
-            run.least = run.open ? std::min<int64_t>(run.least, weight[e]) : weight[e];
-            run.largest = run.open ? std::max<int64_t>(run.largest, weight[e]) : weight[e];
-            run.open = true;
-        }
-        run.end = e;
-        if (run.holdsTrue) run.least = run.largest = 0;
-        runs.push_back(run);
-        if (run.holdsTrue || !run.open) continue;
-        if (run.least > 0 && bound < sum + total + run.least) {
-            Conflict(reason);
-            return;
-        }
-        total += run.least;
-        most += run.largest;
+        measure();
     }
     if (bound - sum >= most) {
         // Even the heaviest choices fit.
         Satisfied(clause, reason);
         return;
     }
+    const int32_t m = (clause.count - 2) / 3;
+    const int32_t* lit = clause.items + 2;
+    const int32_t* weight = lit + m;
     const int64_t slack = bound - total - sum;
     std::vector<int32_t> forbidden;
     for (const Run& run : runs)

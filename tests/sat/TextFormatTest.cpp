@@ -103,16 +103,23 @@ TEST(LoadText, ContradictionStopsTheReading)
     EXPECT_EQ(State(sat, 1), -1);
 }
 
-TEST(LoadText, UnsatisfiableCardinalityIsAContradiction)
+TEST(LoadText, ContradictionsAreWrittenSoThatTheyReadBack)
 {
-    TSATPB sat;
-    ASSERT_TRUE(Load(sat, "p satk 2 1\n3 1 2 0\n"));
-    EXPECT_TRUE(sat.contradiction);
-    // Written back, it reads as a contradiction again.
-    const std::string text = Saved(sat);
-    TSATPB again;
-    ASSERT_TRUE(Load(again, text));
-    EXPECT_TRUE(again.contradiction);
+    const char* texts[] = {
+        "p satk 2 1\n3 1 2 0\n",
+        // 3 and 5 use up K = 3 and group {4} still needs 1: simplified
+        // before the conflict was seen, the bound would be written as 0.
+        "p satk 5 3\n1 3 0\n1 5 0\n-1 3 3 4 5 1 1 2 1 2 1 0\n",
+    };
+    for (const char* text : texts) {
+        TSATPB sat;
+        ASSERT_TRUE(Load(sat, text));
+        EXPECT_TRUE(sat.contradiction) << text;
+        const std::string written = Saved(sat);
+        TSATPB again;
+        ASSERT_TRUE(Load(again, written)) << written;
+        EXPECT_TRUE(again.contradiction) << written;
+    }
 }
 
 struct MalformedCase {
@@ -206,6 +213,23 @@ TEST(SaveInstance, RoundTripIsStable)
         EXPECT_EQ(Saved(again), first) << text;
         EXPECT_EQ(Saved(sat), first) << text;
     }
+}
+
+TEST(SaveInstance, RoundTripKeepsTheClausesWhenSlotsWereFreed)
+{
+    // The first reading frees the slot of the second clause; the header counts
+    // slots, so only it differs once the freed slot is gone.
+    TSATPB sat;
+    ASSERT_TRUE(Load(sat, "p satk 5 3\n1 4 5 0\n2 1 -2 3 0\n1 -1 0\n"));
+    const std::string first = Saved(sat);
+    EXPECT_EQ(first, kHead + "p satk 5 3\n3 -1 -2 3 0\n1 4 5 0\n");
+    TSATPB again;
+    ASSERT_TRUE(Load(again, first));
+    const std::string second = Saved(again);
+    EXPECT_EQ(second, kHead + "p satk 5 2\n3 -1 -2 3 0\n1 4 5 0\n");
+    TSATPB third;
+    ASSERT_TRUE(Load(third, second));
+    EXPECT_EQ(Saved(third), second);
 }
 
 TEST(PrintSolution, ListsTheLiteralsFixedAtLoad)

@@ -1,0 +1,8 @@
+// The SAT-based reader through CRCPSP::LoadInstance.
+#include "fuzz/support/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInstanceReader(7, data, size);
+    return 0;
+}

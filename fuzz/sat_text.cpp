@@ -1,0 +1,106 @@
+// The "p satk" and "p sat" texts through TSATPB::LoadText, with the
+// properties of the text form: what the engine writes reads back well
+// formed and keeps a contradiction, rewriting settles, and every stored
+// clause names only the engine's variables.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/FuzzSupport.h"
+#include "sat/TSATPB.h"
+
+namespace {
+
+std::string Saved(TSATPB& sat)
+{
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&data, &size);
+    Require(file != nullptr, "a memory file opens");
+    sat.SaveInstance(file);
+    std::fclose(file);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+// The text without its header: the header counts clause slots, and slots
+// freed while the text was first read are gone when it is read again.
+std::string Body(const std::string& text)
+{
+    const size_t header = text.find("\np sat");
+    if (header == std::string::npos) return text;
+    const size_t end = text.find('\n', header + 1);
+    return text.substr(0, header) + (end == std::string::npos ? "" : text.substr(end));
+}
+
+bool Load(TSATPB& sat, const std::string& text)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    return sat.LoadText(buffer.data());
+}
+
+void CheckStore(TSATPB& sat)
+{
+    for (int32_t s = 0; s < sat.clauses.Count(); ++s) {
+        const TVector<int32_t>* clause = sat.clauses.At(s);
+        if (!clause || clause->count == 0 || clause->items[0] == 0) continue;
+        const int32_t first = clause->items[0];
+        Require(first >= 1 || first == -1, "a stored clause is a cardinality or pseudo-Boolean clause");
+        const int32_t begin = first == -1 ? 2 : 1;
+        const int32_t end = first == -1 ? 2 + (clause->count - 2) / 3 : clause->count;
+        for (int32_t i = begin; i < end; ++i) Require(sat.IsLiteral(clause->items[i]), "stored literals name variables");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    TSATPB sat;
+    if (!Load(sat, input)) {
+        Require(sat.VariableCount() == 0 && sat.clauses.Count() == 0, "a malformed text leaves the engine empty");
+        return 0;
+    }
+    CheckStore(sat);
+    const std::string written = Saved(sat);
+    // Reading a written text may simplify its clauses further (a clause
+    // whose forbidden literals were deleted can then prove satisfied), and
+    // the texts settle.
+    std::string text = written;
+    bool settled = false;
+    for (int round = 0; round < 64 && !settled; ++round) {
+        TSATPB again;
+        Require(Load(again, text), "a written text reads back well formed");
+        // A contradiction stays; reading again may find one the first
+        // reading missed, since propagation is not complete.
+        Require(again.contradiction || !sat.contradiction, "a written text keeps its contradiction");
+        const std::string next = Saved(again);
+        settled = again.contradiction || Body(next) == Body(text);
+        text = next;
+    }
+    Require(settled, "written texts settle");
+
+    // The upload's use: assign literals at level 0, then write the level-0
+    // state with the store put back.
+    TSetOfSetsSAT store = sat.clauses;
+    for (size_t k = 0; k < size && k < 16 && !sat.contradiction; ++k) {
+        const int32_t n = sat.VariableCount();
+        if (n == 0) break;
+        const int32_t v = 1 + data[k] % n;
+        sat.Assign(data[k] & 0x80 ? -v : v, -1);
+    }
+    CheckStore(sat);
+    sat.clauses = store;
+    Require(Saved(sat) == written, "the level-0 text survives assignments once the store is back");
+
+    // The plain form, on inputs small enough for its expansion.
+    if (size <= 256) {
+        sat.writePlain = true;
+        TSATPB plain;
+        Require(Load(plain, Saved(sat)), "a plain text reads back well formed");
+    }
+    return 0;
+}
