@@ -4,6 +4,7 @@
 // resource profile) written here. Loading and building the schedules is not
 // timed.
 //   schedule_check_bench <format> <instance file>...
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +101,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const int format = std::atoi(argv[1]);
-    const int repeats = 5;
+    // The machine may be shared: each schedule counts with the fastest of
+    // several runs of either check.
+    const int repeats = 9;
     double checked = 0, plain = 0;
     int schedules = 0, rejected = 0;
     for (int a = 2; a < argc; ++a) {
@@ -112,20 +115,24 @@ int main(int argc, char** argv)
         std::fclose(file);
         if (engine.ActivityCount() < 1) continue;
         const std::vector<int> start = SerialSchedule(engine);
+        double fastestChecked = 1e9, fastestPlain = 1e9;
+        bool ok = true, fine = true;
         for (int r = 0; r < repeats; ++r) {
             // Each validation starts from the loaded instance: a schedule
             // that beats the upper bound lowers it.
             engine.Preprocess();
             const auto t0 = Clock::now();
-            const bool ok = ScheduleCheck(engine, start);
+            ok = ScheduleCheck(engine, start) && ok;
             const auto t1 = Clock::now();
-            const bool fine = PlainCheck(engine, start);
+            fine = PlainCheck(engine, start) && fine;
             const auto t2 = Clock::now();
-            checked += std::chrono::duration<double>(t1 - t0).count();
-            plain += std::chrono::duration<double>(t2 - t1).count();
-            ++schedules;
-            if (!ok || !fine) ++rejected;
+            fastestChecked = std::min(fastestChecked, std::chrono::duration<double>(t1 - t0).count());
+            fastestPlain = std::min(fastestPlain, std::chrono::duration<double>(t2 - t1).count());
         }
+        checked += fastestChecked;
+        plain += fastestPlain;
+        ++schedules;
+        if (!ok || !fine) ++rejected;
     }
     if (schedules == 0) {
         std::printf("no instance\n");

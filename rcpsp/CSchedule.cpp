@@ -217,6 +217,7 @@ void CSchedule::AskBound(bool settled)
     settledBound = engine->upperBound;
     const int32_t n = ActivityCount();
     settledHorizon = n > 0 && n <= engine->latestStart.count ? engine->latestStart.items[n - 1] : -1;
+    settledStart = n > 0 && n <= engine->earliestStart.count ? engine->earliestStart.items[n - 1] : -1;
 }
 
 void CSchedule::CompletionTest()
@@ -239,7 +240,8 @@ void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
             // The windows stay what the chain would recompute when they were
             // so before and the new start lies inside its window.
             settled = windowsSettled && settledBound == engine->upperBound &&
-                      settledHorizon == engine->LatestStart(sink) && earliestStart.items[a] <= t &&
+                      settledHorizon == engine->LatestStart(sink) &&
+                      settledStart == engine->earliestStart[sink] && earliestStart.items[a] <= t &&
                       t <= latestStart.items[a];
         }
         windowsSettled = false;

@@ -65,10 +65,12 @@ private:
     bool profileHeld = false;
     bool overbooked = false;  // some free capacity below 0
     // The windows are what the chain's ApplyPartialSchedule would make of
-    // them for the placed activities, as of this upper bound and engine
-    // horizon: the chain then skips that work (see BoundChain.cpp).
+    // them for the placed activities, as of this upper bound and these
+    // engine windows of the sink: the chain then skips that work (see
+    // BoundChain.cpp).
     bool windowsSettled = false;
     int32_t settledBound = -1;
     int32_t settledHorizon = -1;
+    int32_t settledStart = -1;
     int32_t placedReal = 0;  // real activities placed (by the bits)
 };

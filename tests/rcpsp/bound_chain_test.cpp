@@ -406,3 +406,61 @@ TEST(BoundChain, NewBestScheduleRecordsAClone)
 }
 
 }  // namespace
+
+namespace {
+
+// An instance without activities holds not even the dummies: the chain
+// answers 0 and a schedule has nothing to place.
+TEST(BoundChain, ProjectWithoutActivities)
+{
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{}, {1}, {}, {}});
+    TVector<int> es, ls, starts;
+    EXPECT_EQ(engine.LowerBound(9, es, ls, starts), 0);
+    CSchedule schedule(&engine);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(schedule.CheckAndSchedule(0, 0), -1);
+    EXPECT_EQ(schedule.ScheduleEarliest(0), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(schedule.StartTime(0), -1);
+}
+
+TEST(IncompatibilityBounds, SetBoundVariantOneRaisesTheEngineBound)
+{
+    // 1 -> 2 -> 3 beside an activity 4 that fits with all of them: the
+    // critical path of what stays outside the set raises LB even with
+    // windows passed in.
+    CRCPSP engine;
+    Build(engine, SingleModeInstance{{2, 3, 4, 1}, {4}, {{1}, {1}, {1}, {1}}, {{1, 2}, {2, 3}}});
+    engine.lowerBound = 0;
+    TVector<int> es = engine.earliestStart, ls = engine.latestStart;
+    engine.IncompatibleSetBound(4, es, ls);
+    EXPECT_GE(engine.lowerBound, 1);
+    engine.lowerBound = 0;
+    engine.IncompatibleSetBound(3, es, ls);
+    EXPECT_EQ(engine.lowerBound, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Capacity 2: A1 d4 {2}, A2 d1 {1}, A3 d2 {1}, A4 d3 {2}, arcs 1 -> 3 and
+// 2 -> 4; the optimum 9 is longer than the critical path 6. Windows of the
+// critical path alone would call activities apart that the optimum runs side
+// by side; the set bound computing its own windows takes them at the upper
+// bound instead.
+TEST(IncompatibilityBounds, OwnWindowsOfTheSetBoundReachTheUpperBound)
+{
+    const SingleModeInstance instance{{4, 1, 2, 3}, {2}, {{2}, {1}, {1}, {2}}, {{1, 3}, {2, 4}}};
+    ASSERT_EQ(test_rcpsp::BruteForce(instance).Optimum(), 9);
+    for (int a : {0, 1, 2}) {
+        CRCPSP engine;
+        Build(engine, instance);
+        TVector<int> es, ls;
+        EXPECT_LE(engine.IncompatibleSetBound(a, es, ls), 9) << a;
+        EXPECT_LE(engine.lowerBound, 9) << a;
+    }
+}
+
+}  // namespace

@@ -349,3 +349,76 @@ TEST(Schedule, KeptWindowsEqualRebuiltOnes)
 }
 
 }  // namespace
+
+namespace {
+
+// 1 (d3) -> 2 (d2), and 3 (d1) beside them. The upper bound is raised past
+// the windows' horizon so that the chain keeps the schedule's windows as the
+// special calls leave them.
+TEST(Schedule, SpecialCalls)
+{
+    const SingleModeInstance instance{{3, 2, 1}, {5}, {{1}, {1}, {1}}, {{1, 2}}};
+    CRCPSP engine;
+    Build(engine, instance);
+    engine.upperBound = 100;
+
+    // Advance every unplaced activity to 1: the chain moves to 1 + 3 + 2.
+    CSchedule advance(&engine);
+    advance.Schedule(0, 0, true, -1, -1);
+    EXPECT_EQ(advance.bound, 5);
+    advance.Schedule(-1, 0, true, 1, -1);
+    EXPECT_EQ(advance.earliestStart[3], 1);
+    EXPECT_EQ(advance.bound, 6);
+    EXPECT_EQ(advance.StartTime(1), -1);
+    // A given bound is taken as it is.
+    advance.Schedule(-1, 0, true, -1, 9);
+    EXPECT_EQ(advance.bound, 9);
+
+    // Re-fixing the last placement moves its window, not its start.
+    CSchedule refix(&engine);
+    refix.Schedule(0, 0, true, -1, -1);
+    refix.Schedule(1, 0, true, -1, -1);
+    EXPECT_EQ(g_lastScheduled, 1);
+    refix.Schedule(-3, 1, true, -1, -1);
+    EXPECT_EQ(refix.StartTime(1), 0);
+    EXPECT_EQ(refix.earliestStart[1], 1);
+    EXPECT_EQ(refix.bound, 6);
+    // Past its latest start (6 - 5 = 1 at horizon 6) the window empties.
+    refix.Schedule(-3, 2, true, -1, -1);
+    EXPECT_EQ(refix.bound, engine.upperBound);
+
+    // Calls that are none of these change nothing.
+    const int count = refix.scheduledCount;
+    refix.Schedule(-4, 0, true, -1, -1);
+    refix.Schedule(5, 0, true, -1, -1);
+    refix.Schedule(2, -1, true, -1, -1);
+    EXPECT_EQ(refix.scheduledCount, count);
+    EXPECT_EQ(refix.StartTime(2), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A change of the engine's windows at the sink (as the timed tests make)
+// is seen at the next placement: the schedule does not keep trusting the
+// windows it had.
+TEST(Schedule, EngineWindowsChangedBetweenPlacements)
+{
+    CRCPSP engine;
+    Build(engine, Checks());
+    CSchedule schedule(&engine);
+    ASSERT_EQ(schedule.CheckAndSchedule(0, 0), 0);
+    ASSERT_EQ(schedule.CheckAndSchedule(1, 0), 0);
+    engine.earliestStart[8] += 4;
+    ASSERT_EQ(schedule.CheckAndSchedule(2, 3), 3);
+    TVector<int> es, ls;
+    es.Count(9);
+    ls.Count(9);
+    ls[8] = engine.upperBound;
+    ASSERT_EQ(engine.ApplyPartialSchedule(es, ls, schedule.starts), 0);
+    EXPECT_EQ(test_rcpsp::Values(schedule.earliestStart), test_rcpsp::Values(es));
+    EXPECT_EQ(schedule.bound, es[8]);
+}
+
+}  // namespace
