@@ -227,6 +227,18 @@ public:
     void PrecedenceClosure(TSetOfSets<int>& successorTable, TSetOfSets<int>* predecessorTable);
     void ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>* incompatibleTable);
 
+    // Sub-project and full lower bounds, timed tests.
+    // A new preprocessed engine (owned by the caller, null when it cannot be
+    // made) with the listed activities, the first and last of the list
+    // becoming its source and sink; the whole instance without a list.
+    CRCPSP* CreateSubProject(TVector<int>* list);
+    // The chain at its deepest level for the schedule that holds the source.
+    int FullLowerBound();
+    // True, with lowerBound raised, when the least times between activities
+    // that their sub-projects need make the trial windows of bound a
+    // infeasible. es takes the propagated lags; ls is only read.
+    bool SubProjectBound(int a, TVector<int>& es, TVector<int>& ls);
+
     // Basic lower bounds.
     int CapacityLowerBound(TVector<int>* activities = nullptr, TVector<int>* durations = nullptr);
     int ParallelMachineBound(int a, TVector<int>& es);

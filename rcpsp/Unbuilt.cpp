@@ -2,7 +2,6 @@
 // nothing until then.
 #include "rcpsp/CRCPSP.h"
 
-void CRCPSP::RunTest() {}
 void CRCPSP::SaveInstance(FILE*) {}
 void CRCPSP::ReadInput(FILE*) {}
 void CRCPSP::PrintSolution(FILE*) {}

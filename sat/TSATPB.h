@@ -137,6 +137,21 @@ public:
     // 1 true, 0 false, -1 open (also for a number that names no variable).
     int LiteralState(int32_t literal) const;
 
+    // Local search over the pseudo-Boolean groups, the fallback of the search
+    // once its flip budget is spent. It sets variables on the bit rows alone
+    // and leaves its verdict in contradiction.
+    void GSAT();
+    void GSATRestart();
+    int32_t LocalCheck(const TVector<int32_t>& clause);
+    void LocalPropagate(int32_t literal);
+    int32_t Violations(bool pbOnly);
+
+    // DPLL search one level below the current one; true when no
+    // contradiction is left. RunTest prepares and runs it.
+    bool Search();
+    // Branching score of variable v from its occurrence lists and pbScore.
+    int32_t BranchScore(int32_t v);
+
 private:
     void PropagateCardinality(TVector<int32_t>& clause, int32_t reason, bool levelZero);
     void PropagatePseudoBoolean(TVector<int32_t>& clause, int32_t reason, bool levelZero);
@@ -153,6 +168,27 @@ private:
 
     void DeleteRows();
     void CopyRowsFrom(const TSATPB& other);
+
+    // Search helpers. decideEveryOpenVariable: the text has pseudo-Boolean
+    // clauses, so the search decides every variable of an open clause.
+    bool decideEveryOpenVariable = false;
+    bool VariableAssigned(int32_t v) const;
+    bool BothSigns(int32_t v);
+    int32_t BestCandidate(int32_t* best);
+    int32_t OpenClauseVariable();
+    int32_t ChooseLiteral(int32_t& position);
+    bool LearningRuleHolds(int32_t L) const;
+    void Learn(int32_t L, int32_t e);
+    void MergeLearned();
+
+    // Local search helpers.
+    bool LiteralTrue(int32_t literal) const;
+    void SetLiteral(int32_t literal);
+    int32_t CheckClause(const TVector<int32_t>& clause, bool& tight);
+    void ForceClosure(const TVector<int32_t>* tightClause, int32_t literal);
+    bool CardinalityClausesHold();
+    int32_t GSATPass(int32_t cost);
+    void LocalCheckAll();
 };
 
 // Process-wide state of the SAT search, shared by every TSATPB.
