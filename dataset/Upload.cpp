@@ -325,8 +325,11 @@ void UploadRun::Save()
         bksReplacement = std::make_unique<HostReplacement>(bksName_.c_str());
         saved = bksReplacement->Prepare([this](FILE* file) { return SaveCSVFile(bks_, file); }) && saved;
     }
-    saved = saved && setReplacement.Commit();
+    // The solutions first: a new solution whose bound did not reach the set
+    // file is found improving again by the next upload, while a bound whose
+    // solution was lost could never be shown again.
     saved = saved && (!bksReplacement || bksReplacement->Commit());
+    saved = saved && setReplacement.Commit();
     if (saved)
         ShowMessage("\nResults saved in %s", setFile_.c_str());
     else
