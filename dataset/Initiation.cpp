@@ -175,10 +175,10 @@ void WriteIndicators(CSVRow& row, CRCPSP& engine, bool reset, CellOwnership owne
     }
 }
 
-// Computes the bounds and indicators of an instance row whose instance is
-// loaded in engine.
-void InitiateRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubEmpty, CellOwnership owned,
-                 Counters& counters)
+// Readies the loaded instance of a row for its figures: simplification when
+// its resource cells are to be written, the network indicators when theirs
+// are. This is where a large instance needs the most memory.
+void PrepareInstance(const CSVRow& row, CRCPSP& engine, bool reset)
 {
     const bool resourcesToDo = reset || AnyNegative(row, kColRenewable, kColModes);
     // The mode combinations of a SAT-based instance are not in its modes:
@@ -194,6 +194,13 @@ void InitiateRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubE
         engine.OrderStrength();
         engine.NetworkIndicators();
     }
+}
+
+// Writes the bounds and indicators of an instance row whose instance is
+// loaded and prepared in engine.
+void WriteRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubEmpty, CellOwnership owned,
+              Counters& counters)
+{
     if (reset || lbEmpty) {
         const bool capacityLarger = engine.cpmLength < engine.capacityBound;
         SetCellInt(row[kColLBValue], std::max(engine.cpmLength, engine.capacityBound), owned(kColLBValue));
@@ -269,10 +276,15 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
 {
     CSVTable ownTable;
     if (!setTable) {
-        if (FILE* file = HostOpen(setFile, "rt")) {
-            LoadCSVFile(ownTable, file, ";");
-            std::fclose(file);
+        FILE* file = HostOpen(setFile, "rt");
+        if (!file) {
+            // A mistyped name is no empty set: nothing is read or created.
+            ShowError("\nCannot open %s file.", setFile);
+            SetStatistics(ownTable);
+            return;
         }
+        LoadCSVFile(ownTable, file, ";");
+        std::fclose(file);
     }
     CSVTable& table = setTable ? *setTable : ownTable;
     // Strings of a table the window shows may still be on screen.
@@ -317,7 +329,13 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
         // holds nothing of this row, perhaps the instance of an earlier one.
         if (LoadSetInstance(setFile, engine, r, nullptr, nullptr, &table) < 1) continue;
         lastInstanceRow = r;
-        InitiateRow(row, engine, reset, lbEmpty, ubEmpty, owned, counters);
+        // An instance too large for memory fails here at the latest; its row
+        // keeps its cells.
+        if (!WithinMemory(engine, [&] { PrepareInstance(row, engine, reset); }) ||
+            !WithinMemory(engine, [&] { WriteRow(row, engine, reset, lbEmpty, ubEmpty, owned, counters); })) {
+            ShowError("\nInstance %s: not enough memory for this instance.", CellText(row, kColID));
+            continue;
+        }
     }
     if (reset) CutRecordSets(table, lastInstanceRow, columnRow, freeOld);
 

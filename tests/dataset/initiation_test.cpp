@@ -492,12 +492,17 @@ TEST_F(Initiation, PassedTableIsWorkedOnAndAnUnwritableFileIsReported)
     FreeCSVData(table);
 }
 
-TEST_F(Initiation, MissingSetFileReportsAnEmptySet)
+// A mistyped set file name is reported, not read as an empty set; the
+// statistics follow and nothing is created.
+TEST_F(Initiation, MissingSetFileIsReported)
 {
-    testing::internal::CaptureStdout();
-    InitiateLBUB((scratch_ / "absent.csv").c_str(), true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nSet statistics:\nNumber of instances:\t 0");
-    EXPECT_FALSE(std::filesystem::exists(scratch_ / "absent.csv"));
+    for (const bool reset : {false, true}) {
+        testing::internal::CaptureStdout();
+        InitiateLBUB((scratch_ / "absent.csv").c_str(), reset);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "\nCannot open " + (scratch_ / "absent.csv") + " file.\nSet statistics:\nNumber of instances:\t 0");
+        EXPECT_TRUE(std::filesystem::is_empty(scratch_.Path()));
+    }
 }
 
 }  // namespace
