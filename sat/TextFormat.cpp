@@ -101,52 +101,6 @@ bool TSATPB::ClauseFits(const TVector<int32_t>& clause) const
     return true;
 }
 
-// True when a clause holds a literal that its level-0 simplification
-// deletes: any assigned literal of a cardinality clause; a false literal of a
-// pseudo-Boolean clause, or a true one whose group has no open literal left.
-static bool HoldsFixedLiteral(const TSATPB& sat, const TVector<int32_t>& clause)
-{
-    if (clause.count == 0 || clause.items[0] == 0) return false;
-    if (clause.items[0] > 0) {
-        for (int32_t i = 1; i < clause.count; ++i)
-            if (sat.LiteralState(clause.items[i]) >= 0) return true;
-        return false;
-    }
-    if (clause.items[0] != -1 || clause.count < 2) return false;
-    const int32_t m = (clause.count - 2) / 3;
-    const int32_t* lit = clause.items + 2;
-    const int32_t* group = lit + 2 * m;
-    for (int32_t s = 0, e = 0; s < m; s = e) {
-        bool open = false, holdsFalse = false, holdsTrue = false;
-        for (e = s; e < m && group[e] == group[s]; ++e) {
-            const int state = sat.LiteralState(lit[e]);
-            open = open || state < 0;
-            holdsFalse = holdsFalse || state == 0;
-            holdsTrue = holdsTrue || state == 1;
-        }
-        if (holdsFalse || (holdsTrue && !open)) return true;
-    }
-    return false;
-}
-
-// Simplifies a clause just read against the fixed literals and stores what
-// is left of it. Literals the clause forces propagate over the clauses stored
-// before, and what that fixes may fall in this clause too: it is simplified
-// again until it holds none of them, so a stored clause never keeps a literal
-// fixed before it was stored (that literal's clauses are not visited again).
-void TSATPB::SimplifyAndStore(TVector<int32_t>& clause)
-{
-    do PropagateClause(clause, -1);
-    while (!contradiction && HoldsFixedLiteral(*this, clause));
-    if (clause.count > 0 && clause.items[0] != 0) AddClause(clause);
-}
-
-void TSATPB::SaveLevelZero()
-{
-    if (savedValue && value) *savedValue = *value;
-    if (savedAssigned && assigned) *savedAssigned = *assigned;
-}
-
 bool TSATPB::ReadClauses(const char* text, bool kFormat)
 {
     const char* word;
