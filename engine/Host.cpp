@@ -122,20 +122,37 @@ void KeepOwner(int fd, const struct stat& old)
 
 bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
 {
-    std::string target = FollowLinks(HostPath(path));
-    if (target.empty()) return false;
+    HostReplacement replacement(path);
+    return replacement.Prepare(write) && replacement.Commit();
+}
+
+HostReplacement::HostReplacement(const char* path) : target_(FollowLinks(HostPath(path))) {}
+
+HostReplacement::~HostReplacement() { Discard(); }
+
+void HostReplacement::Discard()
+{
+    if (inPlaceFile_) std::fclose(inPlaceFile_);
+    inPlaceFile_ = nullptr;
+    if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
+{
+    if (target_.empty() || !temp_.empty()) return false;
     struct stat old;
-    const bool exists = stat(target.c_str(), &old) == 0;
+    const bool exists = stat(target_.c_str(), &old) == 0;
     if (exists) {
         if (!S_ISREG(old.st_mode)) return false;
         // A file its user may not write is not written, and neither is one
         // made read-only, whoever runs the program.
-        if (access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0) return false;
+        if (access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0) return false;
     }
 
     // Beside the file, named after it and after this process, so that a
     // person sees what it belongs to and a later run can tell its own.
-    std::string temp = target + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
+    std::string temp = target_ + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
 
@@ -161,23 +178,41 @@ bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
         unlink(temp.c_str());
         return false;
     }
+    temp_ = temp;
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = !std::ferror(file) && ok;
     ok = fsync(fileno(file)) == 0 && ok;
     if (ok && inPlace) {
+        // Written over the old text at Commit, from this file.
+        inPlaceFile_ = file;
+        return true;
+    }
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) Discard();
+    return ok;
+}
+
+bool HostReplacement::Commit()
+{
+    if (temp_.empty()) return false;
+    if (inPlaceFile_) {
         // Other names of the file must see the new text: it is written over
         // the old one, once it is whole. Should that fail half-way, the
         // temporary file keeps the whole text.
-        ok = CopyInPlace(file, target);
-        std::fclose(file);
-        if (ok) unlink(temp.c_str());
+        const bool ok = CopyInPlace(inPlaceFile_, target_);
+        std::fclose(inPlaceFile_);
+        inPlaceFile_ = nullptr;
+        if (ok) unlink(temp_.c_str());
+        temp_.clear();
         return ok;
     }
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return SyncFolder(FolderOf(target));
-    unlink(temp.c_str());
-    return false;
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    temp_.clear();
+    return SyncFolder(FolderOf(target_));
 }
 
 int32_t HostClock()

@@ -32,6 +32,31 @@ bool HostReadLine(FILE* file, std::string& line);
 // an ordinary open would give it.
 bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write);
 
+// The same replacement in two steps, so that files that belong together are
+// replaced together: every one is prepared (written completely to its
+// temporary file) before any is committed (renamed over its file). A
+// replacement that is not committed removes its temporary file.
+class HostReplacement {
+public:
+    explicit HostReplacement(const char* path);
+    HostReplacement(const HostReplacement&) = delete;
+    HostReplacement& operator=(const HostReplacement&) = delete;
+    ~HostReplacement();
+
+    // Writes the temporary file; false when it could not be written whole.
+    bool Prepare(const std::function<bool(FILE*)>& write);
+    // Puts the prepared text in the file's place; false when it was not
+    // prepared or could not be put there.
+    bool Commit();
+
+private:
+    void Discard();
+
+    std::string target_;       // the file a symbolic link names
+    std::string temp_;
+    FILE* inPlaceFile_ = nullptr;  // the prepared text of a file with further hard links
+};
+
 // Milliseconds of a monotonic process clock, truncated to 32 bits.
 int32_t HostClock();
 

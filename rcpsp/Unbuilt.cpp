@@ -1,7 +1,0 @@
-// Engine operations whose work lives elsewhere and is not built yet; they do
-// nothing until then.
-#include "rcpsp/CRCPSP.h"
-
-void CRCPSP::SaveInstance(FILE*) {}
-void CRCPSP::ReadInput(FILE*) {}
-void CRCPSP::PrintSolution(FILE*) {}
