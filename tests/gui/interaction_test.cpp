@@ -341,27 +341,30 @@ TEST_F(FrameTest, TheInitiationReportsThroughTheWindowAndFillsThePage)
 
 namespace {
 
-// Cells replaced or dropped in a passed table are collected once, shared and
-// kept cells are left alone (the sanitizer build sees a leak or a double
-// free otherwise).
-TEST(ReplacedCellsTest, CollectsWhatTheTableNoLongerHolds)
+// Cells replaced or dropped in a passed table are collected once; a cell
+// that moved into another passed table is left alone (the sanitizer build
+// sees a leak or a double free otherwise).
+TEST(ReplacedCellsTest, CollectsWhatNoTableHoldsAnyMore)
 {
-    CSVTable table;
-    for (const char* text : {"1", "a.rcp", "0", "0"}) table[0].Add(NewCell(text));
-    table[1].Add(NewCell("# Record sets:"));
-    table[2] = table[0];    // a copied row shares its cells
+    CSVTable set;
+    CSVTable results;
+    for (const char* text : {"1", "a.rcp", "0", "0"}) set[0].Add(NewCell(text));
+    set[1].Add(NewCell("# Record sets:"));
+    results[0].Add(NewCell("# Reference"));
+    results[0].Add(NewCell("paper"));
     {
-        ReplacedCells replaced(table);
-        SetCellInt(table[0][2], 7, false);    // replaced, not freed
-        table[1].count = 0;                   // dropped, not freed
-        table.count = 3;
-        replaced.Collect(table);
+        ReplacedCells replaced({&set, &results});
+        SetCellInt(set[0][2], 7, false);    // replaced, not freed
+        set[1].count = 0;                   // dropped, not freed
+        set.count = 1;
+        set[1] = results[0];                // a row copied into the set
+        results[0].count = 0;
+        results.count = 0;
+        replaced.Collect({&set, &results});
         EXPECT_EQ(replaced.Count(), 2u);
     }
-    // Row 2 still shows the old cell 2, which went with the collected ones:
-    // a window refills its models before it lets the collection go.
-    table[2].count = 0;
-    FreeCSVData(table);
+    FreeCSVData(set);
+    FreeCSVData(results);
 }
 
 }  // namespace
