@@ -1,6 +1,7 @@
 // The main window as the program opens it: title, place, menus, pages,
 // tables, buttons, options and the first log record; Exit and the window's
 // destructor.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -186,6 +187,13 @@ TEST_F(FrameTest, AboutLeavesTheWindowUsable)
 {
     RunMenu(frame, wxID_ABOUT);
     EXPECT_TRUE(frame->IsShown());
+}
+
+// The harness turns a toolkit assertion into a test failure, so that a
+// model answer the control rejects cannot pass unseen.
+TEST(Harness, AToolkitAssertionFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("deliberate assertion"), "deliberate assertion");
 }
 
 // A log target of the test's own, to see which one is active.
