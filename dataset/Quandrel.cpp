@@ -9,6 +9,7 @@
 
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
+#include "dataset/Upload.h"
 
 namespace {
 
@@ -60,9 +61,12 @@ bool HasUploadKeyword(const std::string& argument)
     return false;
 }
 
-// Copies at most kFolderSize - 1 characters of a folder into its buffer.
-void SetFolder(char* buffer, const std::string& folder)
+// Copies at most kFolderSize - 1 characters of a folder into its buffer. A
+// folder is a prefix to which file names are appended: one given without its
+// trailing separator gets one, or no file in it would ever be found.
+void SetFolder(char* buffer, std::string folder)
 {
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
     const size_t length = std::min(folder.size(), static_cast<size_t>(kFolderSize - 1));
     std::memcpy(buffer, folder.data(), length);
     buffer[length] = '\0';
@@ -70,7 +74,7 @@ void SetFolder(char* buffer, const std::string& folder)
 
 // "dataPath:<instances>:<resource sets>": the text from the ninth character
 // after the start of "dataPath" on, split at ':' characters; empty pieces do
-// not count. A folder is a prefix, so it must end in its separator.
+// not count.
 void TakeDataPath(const std::string& argument)
 {
     const size_t start = argument.find("dataPath") + 9;
@@ -89,10 +93,29 @@ void TakeDataPath(const std::string& argument)
     if (pieces.size() > 1) SetFolder(g_resourcePath, pieces[1]);
 }
 
-// The results upload, the solution check, the instance generation and the
-// subset are not part of this build: their command lines are recognised and
-// answered with the usage text.
+// The instance generation and the subset are not part of this build: their
+// command lines are recognised and answered with the usage text.
 void OperationNotAvailable() { std::fputs(kUsage, stdout); }
+
+// "checkSolution:<id>": the number from the argument's 15th character on,
+// after the keyword and one separator; 0 when there is none.
+int32_t CheckId(const std::string& keyword)
+{
+    return keyword.size() > 14 ? TextInt(keyword.c_str() + 14) : 0;
+}
+
+// The upload or solution check of A2 into A1, or the generation from the
+// base name A2; keyword is the third argument or empty.
+void UploadOrGenerate(const std::vector<std::string>& args, const std::string& keyword)
+{
+    if (!Contains(args[1], ".csv")) {
+        OperationNotAvailable();  // generation from a base name
+        return;
+    }
+    const bool validate = keyword.empty() || keyword != "noSolutions";
+    const int32_t checkId = Contains(keyword, "checkSolution") ? CheckId(keyword) : -1;
+    UploadResults(args[0].c_str(), args[1].c_str(), validate, checkId, keyword == "PSPLIB", keyword == "KORVAX");
+}
 
 }  // namespace
 
@@ -120,11 +143,11 @@ int main(int argc, char** argv)
         if (args[1] == "reset")
             InitiateLBUB(args[0].c_str(), true);
         else
-            OperationNotAvailable();  // upload, or generation from a base name
+            UploadOrGenerate(args, "");
         break;
     case 3:
         if (HasUploadKeyword(args[2]))
-            OperationNotAvailable();  // upload with a keyword, or generation
+            UploadOrGenerate(args, args[2]);
         else if (Contains(args[1], ".csv"))
             OperationNotAvailable();  // subset
         else

@@ -63,7 +63,8 @@ bool IsUsage(const std::string& output)
            output.compare(output.size() - kUsageEnd.size(), kUsageEnd.size(), kUsageEnd) == 0;
 }
 
-const std::string kEmptySetStatistics = "\nSet statistics:\nNumber of instances:\t 0\n";
+// A set file that does not exist is reported, then its (empty) statistics.
+const std::string kMissingSet = "\nCannot open S.csv file.\nSet statistics:\nNumber of instances:\t 0\n";
 
 struct CommandCase {
     const char* name;
@@ -80,13 +81,19 @@ const CommandCase kCommandCases[] = {
     {"FiveArgumentsEvenWithoutOptions", {"S.csv", "a", "b", "c", "d"}, CommandCase::usage, ""},
     {"FourArgumentsRunNothing", {"S.csv", "R.csv", "x", "y"}, CommandCase::exactly, "\n"},
     {"ThreeArgumentsWithoutKeywordOrCsv", {"S.csv", "out", "x"}, CommandCase::exactly, "\nArguments not valid.\n"},
-    {"SetFileAlone", {"S.csv"}, CommandCase::exactly, "\nSet statistics:\nNumber of instances:\t 0\n"},
+    {"SetFileAlone", {"S.csv"}, CommandCase::exactly, kMissingSet.c_str()},
     {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
-     "\nSet statistics:\nNumber of instances:\t 0\n"},
+     kMissingSet.c_str()},
+    // The upload forms: here the set file is missing.
+    {"Upload", {"S.csv", "R.csv"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"UploadWithoutSolutions", {"S.csv", "R.csv", "noSolutions"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"UploadWithPSPLIBReport", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"UploadWithFolders", {"S.csv", "R.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
+     "\nCannot open S.csv file.\n"},
+    {"UploadKeywordWithFolders", {"S.csv", "R.csv", "KORVAX", "dataPath:a/:b/"}, CommandCase::exactly,
+     "\nCannot open S.csv file.\n"},
     // Operations that this build does not hold answer with the usage text.
-    {"Upload", {"S.csv", "R.csv"}, CommandCase::usageThenNewline, ""},
-    {"UploadWithKeyword", {"S.csv", "R.csv", "noSolutions"}, CommandCase::usageThenNewline, ""},
-    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::usageThenNewline, ""},
     {"Generation", {"S.csv", "out"}, CommandCase::usageThenNewline, ""},
     {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::usageThenNewline, ""},
     // The folder argument is not last: it is the base name of a generation.
@@ -95,15 +102,17 @@ const CommandCase kCommandCases[] = {
     // A set file named like a folder argument is taken off as one: nothing
     // is left to run.
     {"SetFileNamedLikeAFolderArgument", {"dataPath.csv"}, CommandCase::exactly, "\n"},
-    {"NotSimplifyAlone", {"S.csv", "notSimplify"}, CommandCase::exactly, kEmptySetStatistics.c_str()},
+    {"NotSimplifyAlone", {"S.csv", "notSimplify"}, CommandCase::exactly, kMissingSet.c_str()},
     {"ResetWithBothOptions", {"S.csv", "reset", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
-     kEmptySetStatistics.c_str()},
+     kMissingSet.c_str()},
     // "reset" and "notSimplify" count only as whole arguments.
     {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::usageThenNewline, ""},
     {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::usageThenNewline, ""},
     // Upload keywords count wherever they stand in the third argument, and
     // with their case; a base name as second argument makes a generation.
-    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::usageThenNewline, ""},
+    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"KeywordWithinAnUploadArgument", {"S.csv", "R.csv", "xnoSolutionsx"}, CommandCase::exactly,
+     "\nCannot open S.csv file.\n"},
     {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::usageThenNewline, ""},
     {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, "\nArguments not valid.\n"},
 };
@@ -179,6 +188,31 @@ TEST(QuandrelReset, TakesFoldersAndSimplifySwitchFromTheEnd)
     EXPECT_NE(text.find("\n2;zero.rcp;sets.txt;1;5;CPM;0;9;Sum PT;0;0;0;0;5;9;4;"), std::string::npos) << text;
     const std::string second = text.substr(text.find("\n2;zero.rcp"));
     EXPECT_NE(second.find(";2;0,500;1,000;"), std::string::npos) << text;
+}
+
+// A folder given without its trailing separator gets one. A file that does
+// not open, with standard input at its end, gives up on its own row only:
+// the rows after it are found in the folder and computed.
+TEST(QuandrelReset, FolderWithoutSeparatorAndAGivenUpRow)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "inst");
+    for (const char* name : {"a.rcp", "b.rcp"})
+        std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/initiation/golden.rcp",
+                                   scratch.Path() / "inst" / name);
+    WriteFile(scratch / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;a.rcp;0;0\n2;absent.rcp;0;0\n3;b.rcp;0;0\n");
+    const std::string folder = (scratch.Path() / "inst").string();
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "reset", "dataPath:" + folder});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.rfind("\nInstance 2, file " + folder + "/absent.rcp does not open."
+                               "\nPath to morphology instances: \nNew results:\n 2 new lower bounds\n",
+                               0),
+              0u)
+        << run.output;
+    std::string text = ReadFile(scratch / "S.csv");
+    EXPECT_NE(text.find("\n1;a.rcp;0;0;5;CPM;0;9;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2;absent.rcp;0;0;-1;-1;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n3;b.rcp;0;0;5;CPM;0;9;"), std::string::npos) << text;
 }
 
 // "dataPath" followed by nothing sets no folder: the instance is looked for
