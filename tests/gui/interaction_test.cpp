@@ -205,6 +205,29 @@ TEST_F(FrameTest, TheSatPartOfARejectedClaimIsNamedInTheReport)
     EXPECT_EQ(ReportText(), "\nSource of SAT part");
 }
 
+// The schedule of a rejected claim joins the report as the engine's
+// tab-separated print and is shown with it.
+TEST_F(FrameTest, ARejectedScheduleJoinsTheReportAsTabSeparatedText)
+{
+    CRCPSP engine;
+    FILE* file = std::fopen((std::string(QUANDREL_TEST_DATA) + "/initiation/golden.rcp").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    engine.SetParameter(0, 1);
+    engine.LoadInstance(file);
+    std::fclose(file);
+    std::string expected = "\nUpper bound rejected:";
+    engine.PrintSolutionText(expected);
+    ASSERT_NE(expected.find("job:\tES\tST"), std::string::npos) << expected;
+
+    BeginReport();
+    ShowMessage("\nUpper bound rejected:");
+    ShowRejectedSchedule(engine);
+    EXPECT_EQ(ReportText(), expected);
+    ShowReport();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].message, expected);
+}
+
 struct FolderCase {
     const char* name;
     FolderKind kind;
@@ -240,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"accented", FolderKind::instance, wxID_OK, "/data/M\xc3\xbcller", true,
                                "/data/M\xc3\xbcller/"},
                     FolderCase{"cancel", FolderKind::instance, wxID_CANCEL, "/data/j30", false, "old/"},
-                    FolderCase{"empty", FolderKind::resource, wxID_OK, "", false, ""}),
+                    FolderCase{"empty", FolderKind::resource, wxID_OK, "", false, "old/"}),
     [](const testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
 
 // A scratch folder for the operation tests.
