@@ -125,6 +125,17 @@ TEST_F(FrameTest, PulsesShowTheirLabelAndCountOnlyWithADialog)
     CloseProgress();
 }
 
+// The table reader pulses the dialog once per line it reads.
+TEST_F(FrameTest, ReadingASetFilePulsesTheDialogPerLine)
+{
+    ShowProgress();
+    ASSERT_TRUE(gui_test::LoadDataset(frame, std::string(QUANDREL_TEST_DATA) + "/gui/set_colours.csv"));
+    ASSERT_NE(g_progressDialog, nullptr);
+    EXPECT_EQ(g_progressDialog->GetMessage(),
+              wxString::Format("Loading file, %d steps done.", frame->datasetLines.count - 1));
+    CloseProgress();
+}
+
 TEST_F(FrameTest, AReportOfAtMostOneCharacterShowsNothing)
 {
     const std::string logBefore = LogText(frame);
