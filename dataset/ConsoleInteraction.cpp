@@ -22,6 +22,8 @@ void PrintFormatted(const char* format, va_list args)
 
 }  // namespace
 
+bool WindowForm() { return false; }
+
 void BeginReport() {}
 
 void ShowMessage(const char* format, ...)

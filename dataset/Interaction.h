@@ -15,6 +15,10 @@ inline constexpr int32_t kFolderSize = 4096;
 // Which folder AskFolder asks for.
 enum class FolderKind { instance, resource };
 
+// True in the window form. The few operations whose window texts differ from
+// the console's (no leading newline, other tab alignment) ask it.
+bool WindowForm();
+
 // Starts a new report; messages shown after it belong to it.
 void BeginReport();
 

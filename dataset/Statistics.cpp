@@ -94,14 +94,67 @@ void CountRow(SetCounts& counts, const CSVRow& row)
 
 std::string Percent(double part, double whole) { return FormatReal(100.0 * part / whole, 2); }
 
-void ShowCountLine(const char* label, int32_t count, double instances)
+// The report's lines in each form of the user-interaction layer: the window
+// aligns its columns with tabs alone and starts without a newline.
+struct StatisticsTexts {
+    const char* header;        // instance count
+    const char* solved;        // count, percentage
+    const char* closed;
+    const char* open;
+    const char* deviation;     // lower and upper percentage
+    const char* lowerSum;      // sum
+    const char* upperSum;
+    const char* openUnits;     // sum, percentage
+    const char* lowerTime;     // average and largest seconds
+    const char* upperTime;
+    const char* optimumTime;
+    const char* lowerCount;    // count, percentage
+    const char* upperCount;
+    const char* optimumCount;
+};
+
+const StatisticsTexts kConsoleTexts = {
+    "\nSet statistics:\nNumber of instances:\t %d",
+    "\n- Solved (exact proc.):\t %d (%s%%)",
+    "\n- Closed (LB=UB):\t %d (%s%%)",
+    "\n- Open (LB<UB):\t\t %d (%s%%)",
+    "\nAverage deviation over CPM:\n- Lower bound:\t%s%%\n- Upper bound:\t%s%%",
+    "\nSum of lower bounds:\t %lld",
+    "\nSum of upper bounds:\t %lld",
+    "\nOpen time units:\t %lld (%s%%)",
+    "\nAvg CPU lower bounds:\t %ss (max %ss)",
+    "\nAvg CPU upper bounds:\t %ss (max %ss)",
+    "\nAvg CPU optimal sol.:\t %ss (max %ss)",
+    "\n- Lower bounds:\t %d (%s%%)",
+    "\n- Upper bounds:\t %d (%s%%)",
+    "\n- Optimal solutions:\t %d (%s%%)",
+};
+
+const StatisticsTexts kWindowTexts = {
+    "Set statistics:\nNumber of instances:\t%d",
+    "\n- Solved (exact proc.):\t%d (%s%%)",
+    "\n- Closed (LB=UB):\t\t%d (%s%%)",
+    "\n- Open (LB<UB):\t\t%d (%s%%)",
+    "\nAverage deviation over CPM:\n- Lower bound:\t\t%s%%\n- Upper bound:\t\t%s%%",
+    "\nSum of lower bounds:\t%lld",
+    "\nSum of upper bounds:\t%lld",
+    "\nOpen time units:\t\t%lld (%s%%)",
+    "\nAvg CPU lower bounds:\t%ss (max %ss)",
+    "\nAvg CPU upper bounds:\t%ss (max %ss)",
+    "\nAvg CPU optimal sol.:\t%ss (max %ss)",
+    "\n- Lower bounds:\t\t%d (%s%%)",
+    "\n- Upper bounds:\t\t%d (%s%%)",
+    "\n- Optimal solutions:\t\t%d (%s%%)",
+};
+
+void ShowCountLine(const char* format, int32_t count, double instances)
 {
-    ShowMessage("\n%s %d (%s%%)", label, count, Percent(count, instances).c_str());
+    ShowMessage(format, count, Percent(count, instances).c_str());
 }
 
-void ShowTimeLine(const char* label, const BoundSums& sums, double instances)
+void ShowTimeLine(const char* format, const BoundSums& sums, double instances)
 {
-    ShowMessage("\n%s %ss (max %ss)", label, FormatReal(sums.timeSum / (1000.0 * instances), 3).c_str(),
+    ShowMessage(format, FormatReal(sums.timeSum / (1000.0 * instances), 3).c_str(),
                 FormatReal(sums.timeMax / 1000.0, 3).c_str());
 }
 
@@ -113,30 +166,32 @@ void SetStatistics(const CSVTable& setTable)
     for (int32_t r = 0; r < setTable.count; ++r)
         if (IsInstanceRow(setTable.items[r])) CountRow(counts, setTable.items[r]);
 
+    const StatisticsTexts& texts = WindowForm() ? kWindowTexts : kConsoleTexts;
     BeginReport();
-    ShowMessage("\nSet statistics:\nNumber of instances:\t %d", counts.instances);
+    ShowMessage(texts.header, counts.instances);
+    // Without instances there is nothing to show: the console has printed its
+    // one line, the window shows no box.
     if (counts.instances == 0) return;
     const double instances = counts.instances;
-    ShowCountLine("- Solved (exact proc.):\t", counts.solved, instances);
-    ShowCountLine("- Closed (LB=UB):\t", counts.closed, instances);
-    ShowCountLine("- Open (LB<UB):\t\t", counts.open, instances);
-    ShowMessage("\nAverage deviation over CPM:\n- Lower bound:\t%s%%\n- Upper bound:\t%s%%",
-                FormatReal(100.0 * counts.lower.deviationSum / instances, 2).c_str(),
+    ShowCountLine(texts.solved, counts.solved, instances);
+    ShowCountLine(texts.closed, counts.closed, instances);
+    ShowCountLine(texts.open, counts.open, instances);
+    ShowMessage(texts.deviation, FormatReal(100.0 * counts.lower.deviationSum / instances, 2).c_str(),
                 FormatReal(100.0 * counts.upper.deviationSum / instances, 2).c_str());
-    ShowMessage("\nSum of lower bounds:\t %lld", static_cast<long long>(counts.lower.values));
-    ShowMessage("\nSum of upper bounds:\t %lld", static_cast<long long>(counts.upper.values));
+    ShowMessage(texts.lowerSum, static_cast<long long>(counts.lower.values));
+    ShowMessage(texts.upperSum, static_cast<long long>(counts.upper.values));
     const int64_t openUnits = counts.upper.values - counts.lower.values;
-    ShowMessage("\nOpen time units:\t %lld (%s%%)", static_cast<long long>(openUnits),
+    ShowMessage(texts.openUnits, static_cast<long long>(openUnits),
                 Percent(static_cast<double>(openUnits), static_cast<double>(counts.lower.values)).c_str());
-    ShowTimeLine("Avg CPU lower bounds:\t", counts.lower, instances);
-    ShowTimeLine("Avg CPU upper bounds:\t", counts.upper, instances);
-    ShowTimeLine("Avg CPU optimal sol.:\t", counts.optimum, instances);
+    ShowTimeLine(texts.lowerTime, counts.lower, instances);
+    ShowTimeLine(texts.upperTime, counts.upper, instances);
+    ShowTimeLine(texts.optimumTime, counts.optimum, instances);
     ShowMessage("\n");
     for (const ReferenceCounts& r : counts.references) {
         ShowMessage("\nReference %d:", r.reference);
-        if (r.lowerBounds > 0) ShowCountLine("- Lower bounds:\t", r.lowerBounds, instances);
-        if (r.upperBounds > 0) ShowCountLine("- Upper bounds:\t", r.upperBounds, instances);
-        if (r.optima > 0) ShowCountLine("- Optimal solutions:\t", r.optima, instances);
+        if (r.lowerBounds > 0) ShowCountLine(texts.lowerCount, r.lowerBounds, instances);
+        if (r.upperBounds > 0) ShowCountLine(texts.upperCount, r.upperBounds, instances);
+        if (r.optima > 0) ShowCountLine(texts.optimumCount, r.optima, instances);
     }
     ShowReport();
 }

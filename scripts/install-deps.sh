@@ -3,7 +3,7 @@
 #   scripts/install-deps.sh          the build and the tests
 #   scripts/install-deps.sh --fuzz   also clang and its runtime libraries (libFuzzer, the sanitizers)
 set -euo pipefail
-packages=(g++ cmake make libgtest-dev)
+packages=(g++ cmake make libgtest-dev libwxgtk3.2-dev xvfb xauth)
 [ "${1:-}" != "--fuzz" ] || packages+=(clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do

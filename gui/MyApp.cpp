@@ -1,0 +1,15 @@
+#include "gui/MyApp.h"
+
+#include <wx/log.h>
+
+#include "gui/MyFrame.h"
+
+bool MyApp::OnInit()
+{
+    if (!wxApp::OnInit()) return false;
+    // Debug records are dropped, as in a release build of the toolkit.
+    wxLog::SetLogLevel(wxLOG_Info);
+    auto* frame = new MyFrame(nullptr, "Quandrel", 40, 40, 800, 600);
+    frame->Show(true);
+    return true;
+}

@@ -1,0 +1,129 @@
+// MyFrame: Corvane's main window. A notebook with a Dataset page and a
+// Results page, two tables on each over the window's two CSV line tables,
+// buttons and option check boxes below them, and the log pane.
+//
+// Commands plug in as handlers of this class: a menu item and the button or
+// check box of a page share one command identifier, and the event table in
+// MyFrame.cpp binds each identifier to its handler.
+#pragma once
+
+#include <cstdio>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dataview.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "dataset/CSV.h"
+#include "gui/MyListModel.h"
+
+// Command identifiers, shared by a menu item and its button or check box.
+enum CommandId {
+    ID_OPEN_DATASET = 6000,
+    ID_OPEN_RESULTS = 6001,
+    ID_GENERATE_INSTANCES = 6003,
+    ID_GENERATE_SUBSET = 6004,
+    ID_RESET_DATASET = 6005,
+    ID_PSPLIB = 6006,
+    ID_KORVAX = 6007,
+    ID_NO_SOLUTIONS = 6008,
+    ID_NOT_SIMPLIFY = 6009,
+    ID_CHECK_SOLUTION = 6010,
+    ID_NEW_DATASET = 6011,
+    ID_NEW_RESULTS = 6012,
+};
+
+// The tables by index; the window identifier of table i is 51 + i.
+enum TableIndex { kDatasetInfoTable = 0, kDatasetTable = 1, kResultsInfoTable = 2, kResultsTable = 3 };
+inline constexpr int kTableCount = 4;
+enum TableId {
+    ID_DATASET_INFO_TABLE = 51,
+    ID_DATASET_TABLE = 52,
+    ID_RESULTS_INFO_TABLE = 53,
+    ID_RESULTS_TABLE = 54,
+};
+
+class MyFrame : public wxFrame {
+public:
+    MyFrame(wxFrame* parent, const wxString& title, int x, int y, int w, int h);
+    ~MyFrame() override;
+
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    // Creates table index (0 to 3) on page with its model and columns.
+    void CreateTable(wxWindow* page, int index, long style);
+
+    // Reads an open set file into the dataset lines and fills the Dataset
+    // page. The caller opens and closes the file.
+    bool LoadDatasetTables(FILE* file);
+    // Fills both Dataset models from the dataset lines as they are: short rows
+    // to table 0, instance rows to table 1, the column row to neither. A
+    // column row that does not read ID, Ref1, Ref2, Ref3 is a format error:
+    // a box, both models and the lines emptied, false.
+    bool FillDatasetModels();
+
+    // The same for a results file and the Results page; the column row must
+    // read ID, Type, Value, Time.
+    bool LoadResultsTables(FILE* file);
+    bool FillResultsModels();
+
+    // Sets both status texts from the pages' file names.
+    void UpdateStatus();
+
+    // A page has an open file when its first model names one.
+    bool HasDatasetFile() const { return Model(kDatasetInfoTable)->fileName.size() > 1; }
+    bool HasResultsFile() const { return Model(kResultsInfoTable)->fileName.size() > 1; }
+
+    MyListModel* Model(int index) const { return static_cast<MyListModel*>(tables[index]->GetModel()); }
+
+    // The window's state; the command handlers of both pages and the tests
+    // read it.
+    wxStaticText* datasetStatus = nullptr;
+    wxStaticText* resultsStatus = nullptr;
+    // The set file and the results file the pages show. The window owns
+    // every cell; the models only point at them (MyListModel.h).
+    CSVTable datasetLines;
+    CSVTable resultsLines;
+    wxNotebook* notebook = nullptr;
+    wxDataViewCtrl* tables[kTableCount] = {};
+    wxObjectDataPtr<MyListModel> modelRef;
+    wxTextCtrl* logControl = nullptr;
+    wxLog* previousLog = nullptr;
+    wxMenu* resultsMenu = nullptr;
+    wxMenu* datasetMenu = nullptr;
+    // The options, off at every start; the menu check items and the check
+    // boxes show them.
+    bool psplibReport = false;
+    bool korvaxReport = false;
+    bool noSolutions = false;
+    bool notSimplify = false;
+    wxCheckBox* psplibBox = nullptr;
+    wxCheckBox* korvaxBox = nullptr;
+    wxCheckBox* noSolutionsBox = nullptr;
+    wxCheckBox* notSimplifyBox = nullptr;
+
+private:
+    void BuildMenus();
+    void BuildLogPane();
+    wxPanel* BuildDatasetPage();
+    wxPanel* BuildResultsPage();
+    wxPanel* NewPage();
+    wxSizer* PageSizer(wxPanel* page, wxStaticText* status, int first, wxSizer* buttons);
+    wxButton* NewButton(wxWindow* page, int id, const char* label, const char* icon);
+    wxCheckBox* NewCheckBox(wxWindow* page, int id, const char* label);
+    // Empties both models of a page and frees its lines' cells, in that
+    // order: a model must never show a freed cell.
+    void EmptyPage(int firstTable, CSVTable& lines);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The running main window, the parent of the progress and folder dialogs.
+extern MyFrame* g_mainFrame;

@@ -1,0 +1,145 @@
+// The four tables: their creation, and the reading of a set file or a results
+// file into a page. Each page's models show rows of the window's own line
+// table for that page; see MyListModel.h for who owns the cells.
+#include <strings.h>
+
+#include <wx/msgdlg.h>
+
+#include "gui/MyFrame.h"
+#include "gui/WindowInteraction.h"
+#include "gui/WindowText.h"
+
+namespace {
+
+struct TableLayout {
+    int columns;
+    const char* const* captions;
+};
+
+const char* const kInfoCaptions[] = {"Field", "Value"};
+const char* const kDatasetCaptions[] = {
+    "ID",       "Ref1",     "Ref2",     "Ref3",     "LB value", "LB ref",   "LB time",  "UB value", "UB ref",
+    "UB time",  "OPT value", "OPT ref", "OPT time", "CPM",      "Sum PT",   "# Act",    "CNC",      "OS",
+    "SP / I2",  "AD / I3",  "LA / I4",  "I5",       "TF / I6",  "# RR",     "RF / RR",  "RU / RR",  "RS / RR",
+    "RC / RR",  "# NR",     "RF / NR",  "RU / NR",  "RS / NR",  "RC / NR",  "# Modes"};
+const char* const kResultsCaptions[] = {"ID", "Type", "Value", "Time", "Solution"};
+
+const TableLayout kLayouts[kTableCount] = {
+    {2, kInfoCaptions}, {34, kDatasetCaptions}, {2, kInfoCaptions}, {5, kResultsCaptions}};
+
+// Names and numbers read left in the set table, bounds and indicators right.
+wxAlignment ColumnAlignment(int index, int column)
+{
+    if (index == kDatasetTable) return column < 4 ? wxALIGN_LEFT : wxALIGN_RIGHT;
+    if (index == kResultsTable && column == 1) return wxALIGN_CENTER;
+    return wxALIGN_LEFT;
+}
+
+bool SameText(const CSVRow& row, int32_t column, const char* text)
+{
+    return strcasecmp(CellText(row, column), text) == 0;
+}
+
+// The column row of a page's file: cell 0 "ID" (in any case).
+bool IsColumnRow(const CSVRow& row) { return SameText(row, 0, "ID"); }
+
+bool ColumnRowReads(const CSVRow& row, const char* second, const char* third, const char* fourth)
+{
+    return SameText(row, 1, second) && SameText(row, 2, third) && SameText(row, 3, fourth);
+}
+
+// Short rows to the info model, the column row (checked) to neither, the
+// other rows to the main model. False at a column row that does not read
+// as it must.
+bool Distribute(const CSVTable& lines, MyListModel* info, MyListModel* main, const char* second,
+                const char* third, const char* fourth)
+{
+    info->Empty();
+    main->Empty();
+    for (int32_t r = 0; r < lines.count; ++r) {
+        const CSVRow& row = lines.items[r];
+        if (row.count < 4)
+            info->AddRow(row);
+        else if (!IsColumnRow(row))
+            main->AddRow(row);
+        else if (!ColumnRowReads(row, second, third, fourth))
+            return false;
+    }
+    info->Show();
+    main->Show();
+    return true;
+}
+
+}  // namespace
+
+void MyFrame::CreateTable(wxWindow* page, int index, long style)
+{
+    if (index < 0 || index >= kTableCount) return;
+    tables[index] = new wxDataViewCtrl(page, ID_DATASET_INFO_TABLE + index, wxDefaultPosition, wxDefaultSize,
+                                       style);
+    modelRef = new MyListModel;
+    modelRef->columnCount = kLayouts[index].columns;
+    tables[index]->AssociateModel(modelRef.get());
+    for (int column = 0; column < kLayouts[index].columns; ++column) {
+        tables[index]->AppendTextColumn(kLayouts[index].captions[column], column, wxDATAVIEW_CELL_INERT,
+                                        wxCOL_WIDTH_AUTOSIZE,
+                                        ColumnAlignment(index, column),
+                                        wxDATAVIEW_COL_RESIZABLE);
+    }
+}
+
+void MyFrame::EmptyPage(int firstTable, CSVTable& lines)
+{
+    Model(firstTable)->Empty();
+    Model(firstTable + 1)->Empty();
+    FreeCSVData(lines);
+}
+
+bool MyFrame::LoadDatasetTables(FILE* file)
+{
+    EmptyPage(kDatasetInfoTable, datasetLines);
+    LoadCSVFile(datasetLines, file, ";");
+    if (datasetLines.count == 0) return true;
+    return FillDatasetModels();
+}
+
+bool MyFrame::FillDatasetModels()
+{
+    if (Distribute(datasetLines, Model(kDatasetInfoTable), Model(kDatasetTable), "Ref1", "Ref2", "Ref3"))
+        return true;
+    CloseProgress();
+    wxMessageBox("Dataset file is not in the correct format. \nYou can initiate a new dataset file with the New "
+                 "command.",
+                 "Dataset file format", wxOK | wxCENTRE);
+    EmptyPage(kDatasetInfoTable, datasetLines);
+    return false;
+}
+
+bool MyFrame::LoadResultsTables(FILE* file)
+{
+    EmptyPage(kResultsInfoTable, resultsLines);
+    LoadCSVFile(resultsLines, file, ";");
+    return FillResultsModels();
+}
+
+bool MyFrame::FillResultsModels()
+{
+    if (Distribute(resultsLines, Model(kResultsInfoTable), Model(kResultsTable), "Type", "Value", "Time"))
+        return true;
+    CloseProgress();
+    wxMessageBox("Results file is not in the correct format. \nYou can initiate a new results file with the New "
+                 "command.",
+                 "Results file format", wxOK | wxCENTRE);
+    EmptyPage(kResultsInfoTable, resultsLines);
+    return false;
+}
+
+void MyFrame::UpdateStatus()
+{
+    datasetStatus->SetLabelText(HasDatasetFile()
+                                ? wxString::Format("Dataset %s loaded.", WindowText(Model(kDatasetInfoTable)->fileName))
+                                : wxString("No dataset loaded."));
+    resultsStatus->SetLabelText(HasResultsFile()
+                                ? wxString::Format("Results %s loaded.", WindowText(Model(kResultsInfoTable)->fileName))
+                                : wxString("No results loaded."));
+}

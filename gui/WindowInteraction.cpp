@@ -1,0 +1,144 @@
+#include "gui/WindowInteraction.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include <wx/dirdlg.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "gui/DialogSeam.h"
+#include "gui/MyFrame.h"
+#include "gui/WindowText.h"
+#include "rcpsp/CRCPSP.h"
+
+wxProgressDialog* g_progressDialog = nullptr;
+
+namespace {
+
+std::string& Report()
+{
+    static std::string report;
+    return report;
+}
+
+// Appends a printf-formatted text of any length to text.
+void AppendFormatted(std::string& text, const char* format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return;
+    const size_t start = text.size();
+    text.resize(start + static_cast<size_t>(length) + 1);
+    std::vsnprintf(text.data() + start, static_cast<size_t>(length) + 1, format, args);
+    text.resize(start + static_cast<size_t>(length));
+}
+
+// A message box captioned "Message", then the same text as one log record.
+// The text goes to the log as an argument, never as the format: a results
+// file can put '%' signs into a report.
+void ShowBox(const std::string& text)
+{
+    CloseProgress();
+    const wxString shown = WindowText(text);
+    wxMessageBox(shown, "Message", wxOK | wxCENTRE);
+    wxLogMessage("%s", shown);
+}
+
+}  // namespace
+
+bool WindowForm() { return true; }
+
+void ShowProgress()
+{
+    CloseProgress();
+    g_progressDialog = new wxProgressDialog(
+        "Processing", "Executing requested task", 1000, g_mainFrame,
+        wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME);
+    g_progressDialog->Show();
+}
+
+void CloseProgress()
+{
+    if (!g_progressDialog) return;
+    wxProgressDialog* dialog = g_progressDialog;
+    g_progressDialog = nullptr;
+    dialog->Hide();
+    delete dialog;
+}
+
+const std::string& ReportText() { return Report(); }
+
+void BeginReport() { Report().clear(); }
+
+void ShowMessage(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AppendFormatted(Report(), format, args);
+    va_end(args);
+}
+
+void ShowReport()
+{
+    if (Report().size() > 1) ShowBox(Report());
+}
+
+void ShowError(const char* format, ...)
+{
+    std::string text;
+    va_list args;
+    va_start(args, format);
+    AppendFormatted(text, format, args);
+    va_end(args);
+    ShowBox(text);
+}
+
+void RowProgress(int32_t row, int32_t rows, int32_t& shown)
+{
+    if (rows < 100) return;
+    // In 64 bits: row * 1000 leaves 32 bits with a set of two million rows.
+    if (int64_t{row} * 1000 / rows <= shown) return;
+    ++shown;
+    if (g_progressDialog)
+        g_progressDialog->Update(shown, wxString::Format("Processing line %d of %d", row, rows));
+}
+
+void PulseProgress(const char* label, int32_t count)
+{
+    if (g_progressDialog)
+        g_progressDialog->Pulse(wxString::Format("%s, %d steps done.", WindowText(label), count));
+}
+
+bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, char* folder)
+{
+    const char* question = kind == FolderKind::instance
+                               ? "Instance %s, file %s does not open.\nSelect a path to morphology instances: "
+                               : "Instance %s, file %s does not open.\nSelect a path to resource instances: ";
+    wxDirDialog dialog(g_mainFrame,
+                       wxString::Format(question, WindowText(instance), WindowText(failedPath)),
+                       WindowText(folder), 0, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
+    CloseProgress();
+    wxString chosen;
+    if (ChoosePath(dialog, chosen) != wxID_OK) return false;
+
+    std::string answer = NarrowPath(chosen);
+    // Giving up, or a name that does not convert, is for this file only: the
+    // folder stays, so that the files of the other rows are still found.
+    if (answer.empty()) return false;
+    // Names are appended to the folder directly, so it ends in a separator.
+    if (answer.back() != '/') answer += '/';
+    // A folder that would not fit is refused, the old one kept.
+    if (answer.size() > static_cast<size_t>(kFolderSize - 1)) return false;
+    std::memcpy(folder, answer.c_str(), answer.size() + 1);
+    ShowProgress();
+    return true;
+}
+
+// The schedule joins the report as tab-separated columns, which line up in
+// the message box where the console's blank-aligned print would not.
+void ShowRejectedSchedule(CRCPSP& engine) { engine.PrintSolutionText(Report()); }
+
+void ShowRejectedSATPart(CRCPSP&) { Report() += "\nSource of SAT part"; }

@@ -1,0 +1,322 @@
+// The four tables over the window's line tables: what a set file or a
+// results file fills them with, the text and the attributes of their cells,
+// the format errors, and a real benchmark set reset by Quandrel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "dataset/CSV.h"
+#include "engine/Host.h"
+#include "gui/MyListModel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gui_test::CellShown;
+using gui_test::FrameTest;
+using gui_test::LoadDataset;
+using gui_test::LoadResults;
+
+const std::string kData = std::string(QUANDREL_TEST_DATA) + "/gui/";
+
+// A scratch file of the test's own.
+std::string WriteScratch(const std::string& name, const std::string& text)
+{
+    const fs::path folder = fs::temp_directory_path() / ("corvane_tables_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// The cells a model shows in its first columns, row by row.
+std::vector<std::vector<std::string>> Shown(MyListModel* model, unsigned int columns)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (unsigned int r = 0; r < model->GetCount(); ++r) {
+        rows.emplace_back();
+        for (unsigned int c = 0; c < columns; ++c) rows.back().push_back(CellShown(model, r, c));
+    }
+    return rows;
+}
+
+TEST_F(FrameTest, ATemplateSetFillsBothDatasetTables)
+{
+    const std::string path = WriteScratch(
+        "template.csv",
+        "Title;unknown\nDescription;unknown\nNumber;2\nFormat;rcp\nID;Ref1;Ref2;Ref3;\n"
+        "1;filename1.rcp;0;0\n2;filename2.rcp;0;0\n# Record sets:\n");
+    ASSERT_TRUE(LoadDataset(frame, path));
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(Shown(frame->Model(kDatasetInfoTable), 2),
+              (Rows{{"Title", "unknown"}, {"Description", "unknown"}, {"Number", "2"}, {"Format", "rcp"},
+                    {"# Record sets:", ""}}));
+    EXPECT_EQ(Shown(frame->Model(kDatasetTable), 5),
+              (Rows{{"1", "filename1.rcp", "0", "0", ""}, {"2", "filename2.rcp", "0", "0", ""}}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+struct ColumnRowCase {
+    const char* columnRow;
+    bool accepted;
+};
+
+class ColumnRow : public FrameTest, public testing::WithParamInterface<ColumnRowCase> {};
+
+TEST_P(ColumnRow, OnlyIdRef1Ref2Ref3InAnyCaseIsASetFile)
+{
+    const std::string path =
+        WriteScratch("columns.csv", std::string("Title;x\n") + GetParam().columnRow + "\n1;a.rcp;0;0\n");
+    EXPECT_EQ(LoadDataset(frame, path), GetParam().accepted);
+    if (GetParam().accepted) {
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(frame->Model(kDatasetInfoTable)->GetCount(), 1u);
+        EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 1u);
+        return;
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Dataset file format");
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Dataset file is not in the correct format. \nYou can initiate a new dataset file with the New "
+              "command.");
+    EXPECT_EQ(frame->Model(kDatasetInfoTable)->GetCount(), 0u);
+    EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u);
+    EXPECT_EQ(frame->datasetLines.count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnRow,
+                         testing::Values(ColumnRowCase{"ID;Ref1;Ref2;Ref3", true},
+                                         ColumnRowCase{"id;ref1;REF2;Ref3", true},
+                                         ColumnRowCase{"ID;Ref1;Ref2;Ref4", false},
+                                         ColumnRowCase{"ID;Ref1;Ref2;Ref3x;LB value", false},
+                                         ColumnRowCase{"Id;Ref1;Ref3;Ref2", false}));
+
+TEST_F(FrameTest, AnEmptySetFileGivesTwoEmptyTables)
+{
+    ASSERT_TRUE(LoadDataset(frame, kData + "set_colours.csv"));
+    ASSERT_GT(frame->Model(kDatasetTable)->GetCount(), 0u);
+    EXPECT_TRUE(LoadDataset(frame, WriteScratch("empty.csv", "\n\n")));
+    EXPECT_EQ(frame->Model(kDatasetInfoTable)->GetCount(), 0u);
+    EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// An attribute case: what GetAttrByRow says for a cell.
+struct AttrCase {
+    int table;
+    unsigned int row;
+    unsigned int column;
+    bool set;
+    bool bold;
+    bool italic;
+    const char* colour;    // a colour database name, or null for none
+};
+
+class Attributes : public FrameTest, public testing::WithParamInterface<AttrCase> {};
+
+TEST_P(Attributes, FollowTheReferenceOfEachBound)
+{
+    ASSERT_TRUE(LoadDataset(frame, kData + "set_colours.csv"));
+    ASSERT_TRUE(LoadResults(frame, kData + "results_small.csv"));
+    const AttrCase& c = GetParam();
+    wxDataViewItemAttr attr;
+    EXPECT_EQ(frame->Model(c.table)->GetAttrByRow(c.row, c.column, attr), c.set);
+    EXPECT_EQ(attr.GetBold(), c.bold);
+    EXPECT_EQ(attr.GetItalic(), c.italic);
+    EXPECT_EQ(attr.HasColour(), c.colour != nullptr);
+    if (c.colour) {
+        EXPECT_EQ(attr.GetColour(), wxTheColourDatabase->Find(c.colour)) << c.colour;
+    }
+}
+
+// Table 1 rows: ID 1 (LB ref CPM, UB ref 62), ID 2 (LB and OPT ref 61, UB
+// ref "Sum PT"), ID 3 (four cells). Table 0 rows: Title, Format, "# Record
+// sets:", ID;3, # Author(s), an empty row, # Reference, ID;62, # Date.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Attributes,
+    testing::Values(
+        AttrCase{kDatasetTable, 0, 7, true, true, false, "BLUE"},
+        AttrCase{kDatasetTable, 0, 8, true, true, false, "BLUE"},
+        AttrCase{kDatasetTable, 0, 9, true, true, false, "BLUE"},
+        AttrCase{kDatasetTable, 1, 4, true, true, false, "AQUAMARINE"},
+        AttrCase{kDatasetTable, 1, 12, true, true, false, "AQUAMARINE"},
+        AttrCase{kDatasetTable, 0, 4, false, false, false, nullptr},     // "CPM"
+        AttrCase{kDatasetTable, 1, 7, false, false, false, nullptr},     // "Sum PT"
+        AttrCase{kDatasetTable, 2, 4, false, false, false, nullptr},     // a row of four cells
+        AttrCase{kDatasetTable, 0, 0, true, true, false, nullptr},       // the ID
+        AttrCase{kDatasetTable, 2, 0, true, true, false, nullptr},
+        AttrCase{kDatasetTable, 0, 1, false, false, false, nullptr},
+        AttrCase{kDatasetTable, 0, 13, true, false, false, "GREY"},     // indicators
+        AttrCase{kDatasetTable, 1, 33, true, false, false, "GREY"},
+        AttrCase{kDatasetTable, 2, 20, true, false, false, "GREY"},     // in every row
+        AttrCase{kDatasetTable, 3, 4, false, false, false, nullptr},     // past the rows
+        AttrCase{kDatasetInfoTable, 0, 1, false, false, false, nullptr}, // above the first ID row
+        AttrCase{kDatasetInfoTable, 2, 0, false, false, false, nullptr},
+        AttrCase{kDatasetInfoTable, 3, 0, true, true, false, "BROWN"},  // ID;3 heads its block
+        AttrCase{kDatasetInfoTable, 4, 1, true, false, false, "BROWN"},
+        AttrCase{kDatasetInfoTable, 5, 0, true, false, false, "BROWN"}, // the empty row
+        AttrCase{kDatasetInfoTable, 6, 0, true, false, false, "BROWN"}, // found past the empty row
+        AttrCase{kDatasetInfoTable, 7, 0, true, true, false, "BLUE"},   // ID;62
+        AttrCase{kDatasetInfoTable, 8, 1, true, false, false, "BLUE"},
+        AttrCase{kResultsTable, 0, 4, true, false, true, nullptr},      // the solution
+        AttrCase{kResultsTable, 0, 0, true, true, false, nullptr},
+        AttrCase{kResultsTable, 0, 2, false, false, false, nullptr},
+        AttrCase{kResultsInfoTable, 0, 0, false, false, false, nullptr}));
+
+TEST_F(FrameTest, AnIdRowFirstInTheInfoTableColoursNothing)
+{
+    ASSERT_TRUE(LoadDataset(frame, WriteScratch("first.csv", "ID;4\n# Date;2017\nID;Ref1;Ref2;Ref3\n")));
+    ASSERT_EQ(frame->Model(kDatasetInfoTable)->GetCount(), 2u);
+    for (unsigned int row : {0u, 1u}) {
+        wxDataViewItemAttr attr;
+        EXPECT_FALSE(frame->Model(kDatasetInfoTable)->GetAttrByRow(row, 0, attr)) << row;
+    }
+}
+
+TEST_F(FrameTest, AResultsFileFillsTheResultsTables)
+{
+    ASSERT_TRUE(LoadResults(frame, kData + "results_small.csv"));
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(Shown(frame->Model(kResultsInfoTable), 2),
+              (Rows{{"# Author(s)", "A. Researcher"}, {"# Reference", "A study of schedules"}, {"# Date", "2017"}}));
+    EXPECT_EQ(Shown(frame->Model(kResultsTable), 5),
+              (Rows{{"5", "heuristic", "42", "1000", "0 3 7 "},
+                    {"j301_1.sm", "lower bound", "40", "250", ""},
+                    {"2", "optimal", "43", "1200", "0 1 2 3 4 "}}));
+}
+
+TEST_F(FrameTest, AResultsFileWithAWrongColumnRowIsRefused)
+{
+    ASSERT_TRUE(LoadResults(frame, kData + "results_small.csv"));
+    EXPECT_FALSE(LoadResults(frame, WriteScratch("bad.csv", "# Date;2017\nID;Typ;Value;Time\n1;optimal;4;0\n")));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Results file format");
+    EXPECT_EQ(dialogs.shown[0].message,
+              "Results file is not in the correct format. \nYou can initiate a new results file with the New "
+              "command.");
+    EXPECT_EQ(frame->Model(kResultsInfoTable)->GetCount(), 0u);
+    EXPECT_EQ(frame->Model(kResultsTable)->GetCount(), 0u);
+    EXPECT_EQ(frame->resultsLines.count, 0);
+    // Case is ignored, and a file without a column row is taken as it is.
+    EXPECT_TRUE(LoadResults(frame, WriteScratch("lower.csv", "id;type;value;time;solution\n1;optimal;4;0\n")));
+    EXPECT_TRUE(LoadResults(frame, WriteScratch("none.csv", "1;optimal;4;0\n2;heuristic;5;0\n")));
+    EXPECT_EQ(frame->Model(kResultsTable)->GetCount(), 2u);
+}
+
+// Every call sets a string, even outside the table; an emptied model shows
+// no row.
+TEST_F(FrameTest, CellsOutsideATableAreEmptyTexts)
+{
+    ASSERT_TRUE(LoadResults(frame, kData + "results_small.csv"));
+    MyListModel* model = frame->Model(kResultsTable);
+    EXPECT_EQ(CellShown(model, 1, 4), "");    // a row of four cells
+    EXPECT_EQ(CellShown(model, 3, 0), "");    // past the last row
+    EXPECT_EQ(CellShown(model, 0, 7), "");    // past the last column
+    EXPECT_EQ(CellShown(frame->Model(kDatasetTable), 0, 33), "");
+    model->Empty();
+    EXPECT_EQ(model->GetCount(), 0u);
+    EXPECT_EQ(CellShown(model, 0, 0), "");
+}
+
+TEST_F(FrameTest, CellsInUtf8OrLatin1ShowTheirText)
+{
+    // "Müller" in UTF-8, then in Latin-1 (a set file saved by a Windows
+    // program), then a text with a percent sign.
+    ASSERT_TRUE(LoadDataset(frame, WriteScratch("text.csv", "Title;M\xc3\xbcller\nAuthor;M\xfcller\nNote;50%s%n\n")));
+    EXPECT_EQ(CellShown(frame->Model(kDatasetInfoTable), 0, 1), "M\xc3\xbcller");
+    EXPECT_EQ(CellShown(frame->Model(kDatasetInfoTable), 1, 1), "M\xc3\xbcller");
+    EXPECT_EQ(CellShown(frame->Model(kDatasetInfoTable), 2, 1), "50%s%n");
+}
+
+TEST_F(FrameTest, StatusTextsNameTheOpenFiles)
+{
+    frame->UpdateStatus();
+    EXPECT_EQ(frame->datasetStatus->GetLabel(), "No dataset loaded.");
+    EXPECT_EQ(frame->resultsStatus->GetLabel(), "No results loaded.");
+    frame->Model(kDatasetInfoTable)->fileName = "/data/j30 & more.csv";
+    frame->Model(kResultsInfoTable)->fileName = "r";    // one character: no file
+    frame->UpdateStatus();
+    EXPECT_TRUE(frame->HasDatasetFile());
+    EXPECT_FALSE(frame->HasResultsFile());
+    EXPECT_EQ(frame->datasetStatus->GetLabelText(), "Dataset /data/j30 & more.csv loaded.");
+    EXPECT_EQ(frame->resultsStatus->GetLabel(), "No results loaded.");
+    frame->Model(kResultsInfoTable)->fileName = "r.csv";
+    frame->UpdateStatus();
+    EXPECT_EQ(frame->resultsStatus->GetLabel(), "Results r.csv loaded.");
+}
+
+// A set of real instances, reset by Quandrel, shown through the Dataset page:
+// the short rows in table 0, every instance row in table 1 with the text of
+// the file, method references uncoloured, indicators grey.
+TEST_F(FrameTest, ARealSetResetByQuandrelFillsTheDatasetPage)
+{
+    const fs::path instances = fs::path(QUANDREL_SHARED_DATA) / "psplib" / "j30.sm";
+    if (!fs::exists(instances)) GTEST_SKIP() << "no shared benchmark data at " << instances;
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(instances)) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    files.resize(std::min<size_t>(files.size(), 40));
+
+    std::string set = "Title;j30 sample\nDescription;the first instances of j30\nFormat;sm\nID;Ref1;Ref2;Ref3\n";
+    for (size_t k = 0; k < files.size(); ++k) set += std::to_string(k + 1) + ";" + files[k] + ";0;0\n";
+    const std::string path = WriteScratch("j30.csv", set);
+    const std::string command = "cd '" + fs::path(path).parent_path().string() + "' && '" + QUANDREL_BIN +
+                                "/quandrel' j30.csv reset 'dataPath:" + instances.string() + "/' </dev/null >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    ASSERT_TRUE(LoadDataset(frame, path));
+    CSVTable lines;
+    FILE* file = HostOpen(path.c_str(), "rt");
+    ASSERT_NE(file, nullptr);
+    LoadCSVFile(lines, file, ";");
+    std::fclose(file);
+    MyListModel* info = frame->Model(kDatasetInfoTable);
+    MyListModel* table = frame->Model(kDatasetTable);
+    ASSERT_EQ(table->GetCount(), files.size());
+    unsigned int shortRows = 0, instanceRows = 0;
+    for (int32_t r = 0; r < lines.count; ++r) {
+        const CSVRow& row = lines.items[r];
+        if (row.count < 4) {
+            EXPECT_EQ(CellShown(info, shortRows, 0), CellText(row, 0));
+            ++shortRows;
+        } else if (std::string(CellText(row, 0)) != "ID") {
+            ASSERT_EQ(row.count, 34);
+            for (int c = 0; c < 34; ++c) EXPECT_EQ(CellShown(table, instanceRows, c), CellText(row, c)) << r;
+            wxDataViewItemAttr attr;
+            EXPECT_FALSE(table->GetAttrByRow(instanceRows, 5, attr)) << CellText(row, 5);
+            EXPECT_TRUE(table->GetAttrByRow(instanceRows, 13, attr));
+            EXPECT_EQ(attr.GetColour(), wxTheColourDatabase->Find("GREY"));
+            ++instanceRows;
+        }
+    }
+    FreeCSVData(lines);
+    EXPECT_EQ(info->GetCount(), shortRows);
+    EXPECT_EQ(instanceRows, files.size());
+    EXPECT_EQ(CellShown(table, 0, 1), files[0]);
+
+    frame->Model(kDatasetInfoTable)->fileName = path;
+    frame->UpdateStatus();
+    EXPECT_NE(gui_test::Screenshot(frame, "dataset-page-j30"), "");
+}
+
+// A picture of each page as a user sees it, under the build folder.
+TEST_F(FrameTest, ScreenshotsOfBothPages)
+{
+    ASSERT_TRUE(LoadDataset(frame, kData + "set_colours.csv"));
+    ASSERT_TRUE(LoadResults(frame, kData + "results_small.csv"));
+    frame->Model(kDatasetInfoTable)->fileName = kData + "set_colours.csv";
+    frame->Model(kResultsInfoTable)->fileName = kData + "results_small.csv";
+    frame->UpdateStatus();
+    frame->notebook->SetSelection(0);
+    EXPECT_NE(gui_test::Screenshot(frame, "dataset-page"), "");
+    frame->notebook->SetSelection(1);
+    EXPECT_NE(gui_test::Screenshot(frame, "results-page"), "");
+}
+
+}  // namespace
