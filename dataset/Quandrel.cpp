@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "dataset/Generation.h"
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
+#include "dataset/Subset.h"
+#include "rcpsp/ReadText.h"
 
 namespace {
 
@@ -89,10 +92,38 @@ void TakeDataPath(const std::string& argument)
     if (pieces.size() > 1) SetFolder(g_resourcePath, pieces[1]);
 }
 
-// The results upload, the solution check, the instance generation and the
-// subset are not part of this build: their command lines are recognised and
-// answered with the usage text.
-void OperationNotAvailable() { std::fputs(kUsage, stdout); }
+// The ID of "checkSolution:<id>": the text from the 15th character of the
+// argument on, after "checkSolution" and one separator. Only a whole number
+// of 1 or more names an instance; anything else would run a full upload
+// where a check was asked for.
+bool ReadCheckId(const std::string& argument, int32_t& id)
+{
+    if (argument.size() <= 14) return false;
+    const std::string text = argument.substr(14);
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    return ParseInteger(text, id) && id >= 1;
+}
+
+// The upload and solution check. This build does not hold them: their
+// command lines are recognised and answered with the usage text.
+void Upload(const std::string&, const std::string&, bool, int32_t, bool, bool) { std::fputs(kUsage, stdout); }
+
+// Two arguments, or three with an upload keyword: an upload when the second
+// names a ".csv" file, else the instance generation (a keyword is then
+// ignored). keyword is empty when there is none.
+void UploadOrGenerate(const std::vector<std::string>& args, const std::string& keyword)
+{
+    if (!Contains(args[1], ".csv")) {
+        GenerateInstanceSet(args[0].c_str(), args[1].c_str());
+        return;
+    }
+    int32_t checkId = -1;
+    if (Contains(keyword, "checkSolution") && !ReadCheckId(keyword, checkId)) {
+        std::fputs("\nArguments not valid.", stdout);
+        return;
+    }
+    Upload(args[0], args[1], keyword != "noSolutions", checkId, keyword == "PSPLIB", keyword == "KORVAX");
+}
 
 }  // namespace
 
@@ -120,18 +151,18 @@ int main(int argc, char** argv)
         if (args[1] == "reset")
             InitiateLBUB(args[0].c_str(), true);
         else
-            OperationNotAvailable();  // upload, or generation from a base name
+            UploadOrGenerate(args, "");
         break;
     case 3:
         if (HasUploadKeyword(args[2]))
-            OperationNotAvailable();  // upload with a keyword, or generation
+            UploadOrGenerate(args, args[2]);
         else if (Contains(args[1], ".csv"))
-            OperationNotAvailable();  // subset
+            GenerateSubset(args[0].c_str(), args[1].c_str(), args[2].c_str());
         else
             std::fputs("\nArguments not valid.", stdout);
         break;
     default:
-        break;
+        break;  // four arguments name no operation
     }
     std::fputs("\n", stdout);
     return 0;
