@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "engine/TEngine.h"
 #include "engine/TSetOfSets.h"
@@ -219,6 +220,35 @@ public:
     double ResourceUse(bool renewable);
     double ResourceConstrainedness(bool renewable);
     double ResourceStrength(bool renewable);
+
+    // Instance writers and solution print.
+    // SaveInstance writes in the format of engine parameter 1 ("SaveFormat"):
+    // 0 PSPLIB (every multi-mode activity is left in its longest mode), 1
+    // Patterson, 2 DIMACS graph (only the network); nothing for N < 1.
+    void SavePSPLIB(FILE* file);
+    void WritePSPLIBRequests(FILE* file, int32_t activity);
+    void SavePatterson(FILE* file);
+    void SaveGraph(FILE* file);
+    // "  R 1  R 2  N 1": one name per resource, renewable ones first.
+    std::string ResourceNameText();
+    // The best schedule in tab-separated text, appended to text: the content
+    // of PrintSolution for the desktop program's reports.
+    void PrintSolutionText(std::string& text);
+    std::string SolutionLists(bool tabs);
+    std::string SolutionTable(bool tabs);
+    // The start of activity in the best schedule: -1 when it is not placed,
+    // 0 when there is no best schedule.
+    int32_t BestStart(int32_t activity);
+    // The instance came in the SAT-based format: one SAT variable per
+    // activity (variable activity + 1), true when the activity is realized.
+    bool HasSATPart();
+    bool SATRealized(int32_t activity);
+    // An activity of a SAT-based instance named by its group: "3/2" (group
+    // 3, second in it) or "3[label]"; the plain file number otherwise. Held
+    // whole, however long the label.
+    std::string ActivityLabel(int32_t index);
+    // The position of the activity within its group, counted from 1.
+    int32_t ExpandedMode(int32_t index);
 
     // Time windows.
     int CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVector<int>* subset = nullptr,
