@@ -11,6 +11,7 @@
 
 #include "DatasetTestSupport.h"
 #include "dataset/Generation.h"
+#include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
 #include "rcpsp/CRCPSP.h"
 
@@ -160,6 +161,100 @@ TEST_F(Generation, SatBasedInstanceIsCopiedByteForByte)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "File absent/Copy13.rcs could not be open for writing.");
     EXPECT_EQ(ReadFile(scratch_ / "Copy12.rcs"), bytes);
     EXPECT_FALSE(std::filesystem::exists(scratch_.Path() / "Copy12.rcp"));
+}
+
+// A chain 1 -> 2 -> 3 -> 4 in which 2 and 3 take no time.
+const char* const kChainWithZeros = "6 1\n4\n0 0 1 2\n3 2 1 3\n0 1 1 4\n0 1 1 5\n2 3 1 6\n0 0 0\n";
+
+void LoadFile(CRCPSP& engine, const std::string& path, int32_t format)
+{
+    FILE* file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr) << path;
+    engine.SetParameter(0, format);
+    engine.LoadInstance(file);
+    std::fclose(file);
+}
+
+// Everything the writers carry: activities, modes with durations and
+// requirements, capacities and arcs.
+void ExpectSameInstance(CRCPSP& written, CRCPSP& expected)
+{
+    ASSERT_EQ(written.ActivityCount(), expected.ActivityCount());
+    ASSERT_EQ(written.ResourceCount(), expected.ResourceCount());
+    EXPECT_EQ(written.RenewableCount(), expected.RenewableCount());
+    for (int32_t k = 1; k <= expected.ResourceCount(); ++k) EXPECT_EQ(written.Capacity(k), expected.Capacity(k));
+    for (int32_t a = 0; a <= expected.ActivityCount() + 1; ++a) {
+        ASSERT_EQ(written.ModeCount(a), expected.ModeCount(a)) << a;
+        for (int32_t m = 1; m <= expected.ModeCount(a); ++m) {
+            if (expected.multiMode) {
+                EXPECT_EQ(written.ModeDuration(a, m), expected.ModeDuration(a, m)) << a;
+            }
+            for (int32_t k = 1; k <= expected.ResourceCount(); ++k)
+                EXPECT_EQ(written.Requirement(a, k, m), expected.Requirement(a, k, m)) << a << " " << k;
+        }
+        if (!expected.multiMode) {
+            EXPECT_EQ(written.Duration(a), expected.Duration(a)) << a;
+        }
+        ASSERT_EQ(written.SuccessorCount(a), expected.SuccessorCount(a)) << a;
+        for (int32_t j = 1; j <= expected.SuccessorCount(a); ++j)
+            EXPECT_EQ(written.Successor(a, j), expected.Successor(a, j)) << a;
+    }
+}
+
+// Resources and modes of all activities together.
+int32_t InstanceSize(CRCPSP& engine)
+{
+    int32_t size = engine.ResourceCount();
+    for (int32_t a = 1; a <= engine.ActivityCount(); ++a) size += engine.ModeCount(a);
+    return size;
+}
+
+TEST_F(Generation, SimplifiedInstanceLosesItsZeroDurationActivities)
+{
+    WriteFile(scratch_ / "chain.rcp", kChainWithZeros);
+    EXPECT_EQ(Run(kHead + Row(1, "chain.rcp"), "Inst"), "\nFile Inst1.rcp saved.");
+    CRCPSP written;
+    LoadFile(written, "Inst1.rcp", 1);
+    ASSERT_EQ(written.ActivityCount(), 2);
+    EXPECT_EQ(written.Duration(1), 3);
+    EXPECT_EQ(written.Duration(2), 2);
+    EXPECT_EQ(written.SuccessorCount(1), 1);
+    EXPECT_EQ(written.Successor(1, 1), 2);  // the chain is bridged
+}
+
+TEST_F(Generation, NotSimplifiedInstanceIsWrittenAsLoaded)
+{
+    g_simplify = 0;
+    WriteFile(scratch_ / "chain.rcp", kChainWithZeros);
+    EXPECT_EQ(Run(kHead + Row(1, "chain.rcp"), "Inst"), "\nFile Inst1.rcp saved.");
+    CRCPSP written;
+    CRCPSP loaded;
+    LoadFile(written, "Inst1.rcp", 1);
+    LoadFile(loaded, "chain.rcp", 1);
+    ExpectSameInstance(written, loaded);
+}
+
+// A multi-mode instance is written in the PSPLIB format as ".mm", after its
+// irrelevant resources and dominated modes went: it reads back as the
+// simplified instance. In dominated.mm the simplification removes a resource
+// and a mode; modes.mm keeps its two modes per activity.
+TEST_F(Generation, MultiModeInstanceIsWrittenSimplifiedInThePsplibFormat)
+{
+    for (const char* fixture : {"dominated.mm", "modes.mm"}) {
+        SCOPED_TRACE(fixture);
+        std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/initiation/" + fixture, scratch_ / fixture);
+        EXPECT_EQ(Run("Format;mm\nID;Ref1;Ref2;Ref3\n" + Row(6, fixture), "Inst"), "\nFile Inst6.mm saved.");
+        CRCPSP written;
+        CRCPSP expected;
+        LoadFile(written, "Inst6.mm", 0);
+        LoadFile(expected, fixture, 0);
+        const int32_t loadedSize = InstanceSize(expected);
+        SimplifyInstance(expected);
+        if (std::string(fixture) == "dominated.mm") {
+            EXPECT_LT(InstanceSize(expected), loadedSize);
+        }
+        ExpectSameInstance(written, expected);
+    }
 }
 
 }  // namespace
