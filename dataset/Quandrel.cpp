@@ -11,6 +11,7 @@
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
 #include "dataset/Subset.h"
+#include "dataset/Upload.h"
 #include "rcpsp/ReadText.h"
 
 namespace {
@@ -104,10 +105,6 @@ bool ReadCheckId(const std::string& argument, int32_t& id)
     return ParseInteger(text, id) && id >= 1;
 }
 
-// The upload and solution check. This build does not hold them: their
-// command lines are recognised and answered with the usage text.
-void Upload(const std::string&, const std::string&, bool, int32_t, bool, bool) { std::fputs(kUsage, stdout); }
-
 // Two arguments, or three with an upload keyword: an upload when the second
 // names a ".csv" file, else the instance generation (a keyword is then
 // ignored). keyword is empty when there is none.
@@ -122,7 +119,8 @@ void UploadOrGenerate(const std::vector<std::string>& args, const std::string& k
         std::fputs("\nArguments not valid.", stdout);
         return;
     }
-    Upload(args[0], args[1], keyword != "noSolutions", checkId, keyword == "PSPLIB", keyword == "KORVAX");
+    UploadResults(args[0].c_str(), args[1].c_str(), keyword != "noSolutions", checkId, keyword == "PSPLIB",
+                  keyword == "KORVAX");
 }
 
 }  // namespace

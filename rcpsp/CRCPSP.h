@@ -261,6 +261,37 @@ public:
     int CapacityLowerBound(TVector<int>* activities = nullptr, TVector<int>* durations = nullptr);
     int ParallelMachineBound(int a, TVector<int>& es);
 
+    // Incompatibility bounds, reasoning tests and the bound chain.
+    int IncompatibleSetBound(int a, TVector<int>& es, TVector<int>& ls);
+    int IncompatiblePairsBound(int a, TVector<int>& es, TVector<int>& ls);
+    int EnergySweepBound(TVector<int>* es);
+    // The latest starts of a project that must end at the sink's earliest
+    // start: ls moved down by the sink's slack (fixed activities kept), no
+    // activity ending past the sum of durations.
+    void ReducedLatestStarts(TVector<int>& es, TVector<int>& ls, TVector<int>& reduced);
+    // es copied, and the reduced latest starts: the trial windows.
+    void TrialWindows(TVector<int>& es, TVector<int>& ls, TVector<int>& trialES, TVector<int>& trialLS);
+    int PairReasoningTest(TVector<int>& es, TVector<int>& ls);
+    int EnergeticReasoningTest(TVector<int>& es, TVector<int>& ls);
+    // starts, when given, are the start times of the partial schedule the
+    // windows belong to (-1 = not placed); without them the windows are
+    // taken as those of the empty schedule.
+    int CriticalProfileBound(int a, TVector<int>& es, TVector<int>& ls, TVector<int>* starts = nullptr);
+    int ProfileReasoningTest(TVector<int>& es, TVector<int>& ls);
+    int MaxLowerBound(TVector<int>& es, TVector<int>& ls, TVector<int>* starts = nullptr);
+    int ApplyPartialSchedule(TVector<int>& es, TVector<int>& ls, TVector<int>& starts);
+    int LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<int>& starts);
+    // What a schedule knows of its own state, so that the chain need not
+    // recompute it at every placement: windowsSettled says the windows are
+    // already those ApplyPartialSchedule would produce (and is set on return
+    // when they are); placedReal counts the real activities placed.
+    struct PartialState {
+        bool windowsSettled;
+        int32_t placedReal;
+    };
+    int LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<int>& starts, PartialState* state);
+    void NewBestSchedule(CSchedule* schedule);
+
     // True when the instance's values are sound: no negative duration,
     // request or capacity, and sums small enough for the engine's 32-bit
     // arithmetic. Run on every load, and again where capacities and demands

@@ -12,17 +12,6 @@
 
 namespace {
 
-// The start of an activity in a schedule. Written against the schedule's
-// StartTime when it has one; a schedule class without it places nothing.
-template <class Schedule>
-int32_t ScheduledStart(Schedule* schedule, int32_t activity)
-{
-    if constexpr (requires { schedule->StartTime(activity); })
-        return schedule->StartTime(activity);
-    else
-        return -1;
-}
-
 // One time row of the resource profile: a usage counter per renewable
 // resource and the file numbers of the activities in progress, in the order
 // they were added.
@@ -37,7 +26,7 @@ struct ProfileRow {
 
 int32_t CRCPSP::BestStart(int32_t activity)
 {
-    return bestSchedule ? ScheduledStart(bestSchedule, activity) : 0;
+    return bestSchedule ? bestSchedule->StartTime(activity) : 0;
 }
 
 bool CRCPSP::HasSATPart() { return sat.VariableCount() == ActivityCount() + 2; }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,6 +39,8 @@ const GeneratedSet kSets[] = {
     {"rg300", "rg300", ".rcp", "rcp", ".rcp", "rcp", 12},
     {"mmlib50", "mmlib/mmlib50", ".mm", "mm", ".mm", "mm", 3},
 };
+
+void PrintTo(const GeneratedSet& set, std::ostream* out) { *out << set.name; }
 
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -85,12 +85,14 @@ const CommandCase kCommandCases[] = {
     {"SetFileAlone", {"S.csv"}, CommandCase::exactly, "\nSet statistics:\nNumber of instances:\t 0\n"},
     {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
      "\nSet statistics:\nNumber of instances:\t 0\n"},
-    // The upload is not part of this build: its command lines are answered
-    // with the usage text.
-    {"Upload", {"S.csv", "R.csv"}, CommandCase::usageThenNewline, ""},
-    {"UploadWithKeyword", {"S.csv", "R.csv", "noSolutions"}, CommandCase::usageThenNewline, ""},
-    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::usageThenNewline, ""},
-    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::usageThenNewline, ""},
+    // The upload forms: here the set file is missing.
+    {"Upload", {"S.csv", "R.csv"}, CommandCase::exactly, kNoSetFile},
+    {"UploadWithoutSolutions", {"S.csv", "R.csv", "noSolutions"}, CommandCase::exactly, kNoSetFile},
+    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::exactly, kNoSetFile},
+    {"UploadWithPSPLIBReport", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly, kNoSetFile},
+    {"UploadWithFolders", {"S.csv", "R.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly, kNoSetFile},
+    {"UploadKeywordWithFolders", {"S.csv", "R.csv", "KORVAX", "dataPath:a/:b/"}, CommandCase::exactly,
+     kNoSetFile},
     // A solution check needs the ID of an instance: a whole number of 1 or
     // more after "checkSolution" and one separator.
     {"CheckSolutionNegativeId", {"S.csv", "R.csv", "checkSolution:-3"}, CommandCase::exactly, kNotValid},
@@ -123,6 +125,8 @@ const CommandCase kCommandCases[] = {
     {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::exactly, kNoSetFile},
     // Upload keywords count wherever they stand in the third argument, and
     // with their case; a base name as second argument makes a generation.
+    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::exactly, kNoSetFile},
+    {"KeywordWithinAnUploadArgument", {"S.csv", "R.csv", "xnoSolutionsx"}, CommandCase::exactly, kNoSetFile},
     {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::exactly, kNoSetFile},
     {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, kNotValid},
     {"KeywordInOtherCaseWithCsvIsASubset", {"S.csv", "T.csv", "psplib"}, CommandCase::exactly, kNoSetFile},

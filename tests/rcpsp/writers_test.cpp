@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/CSchedule.h"
 #include "tests/rcpsp/build_instance.h"
 #include "tests/rcpsp/random_instance.h"
 
@@ -285,6 +286,65 @@ TEST(SolutionPrint, WithoutABestScheduleEveryStartIsZeroAndTheProfileIsEmpty)
               "1:\t0\t0\t2:\t0\t0\t3:\t0\t0\t4:\t3\t0\t\n"
               "5:\t7\t0\t\n"
               "\ntime\t 5\t 2\t| activities on progress");
+}
+
+// Places the starts in index order and makes the schedule the engine's best.
+void SetBestSchedule(CRCPSP& engine, const std::vector<int>& starts)
+{
+    CSchedule schedule(&engine);
+    for (int a = 0; a < static_cast<int>(starts.size()); ++a) ASSERT_GE(schedule.CheckAndSchedule(a, starts[a]), 0) << a;
+    engine.NewBestSchedule(&schedule);
+}
+
+TEST(SolutionPrint, ProfileRowsWithTheSameActivitiesPrintOnce)
+{
+    CRCPSP engine;
+    Build(engine, kSmall);
+    SetBestSchedule(engine, {0, 0, 0, 3, 7});
+    const Printed printed = Print(engine);
+    EXPECT_EQ(printed.file, "\n0 0 0 3 7 \n");
+    EXPECT_EQ(printed.console,
+              "\njob:  ES  ST   job:  ES  ST   job:  ES  ST   job:  ES  ST   \n"
+              "  1:   0   0     2:   0   0     3:   0   0     4:   3   3   \n"
+              "  5:   7   7   \n"
+              "\ntime  5  2| activities on progress"
+              "\n   0  5  1| 2 3 "
+              "\n   2  2  1| 2 "
+              "\n   3  1  2| 4 "
+              "\n   7  0  0| ");
+
+    std::string text;
+    engine.PrintSolutionText(text);
+    EXPECT_EQ(text,
+              "0 0 0 3 7 \n"
+              "\njob:\tES\tST\tjob:\tES\tST\tjob:\tES\tST\tjob:\tES\tST\n"
+              "1:\t0\t0\t2:\t0\t0\t3:\t0\t0\t4:\t3\t3\t\n"
+              "5:\t7\t7\t\n"
+              "\ntime\t 5\t 2\t| activities on progress"
+              "\n   0\t  5\t  1\t| 2 3 "
+              "\n   2\t  2\t  1\t| 2 "
+              "\n   3\t  1\t  2\t| 4 "
+              "\n   7\t  0\t  0\t| ");
+}
+
+TEST(SolutionPrint, TwentyFiveActivitiesInProgressTakeThreeLines)
+{
+    SingleModeInstance wide;
+    wide.durations.assign(25, 1);
+    wide.capacities = {30};
+    wide.requirements.assign(25, {1});
+    CRCPSP engine;
+    Build(engine, wide);
+    std::vector<int> starts(27, 0);
+    starts[26] = 1;
+    SetBestSchedule(engine, starts);
+    const std::string console = Print(engine).console;
+    EXPECT_NE(console.find("\n   0 25| 2 3 4 5 6 7 8 9 10 "
+                           "\n       | 11 12 13 14 15 16 17 18 19 20 "
+                           "\n       | 21 22 23 24 25 26 "
+                           "\n   1  0| "),
+              std::string::npos)
+        << console;
 }
 
 TEST(SolutionPrint, MultiModeListsTheSelectedModes)
