@@ -268,4 +268,27 @@ TEST(QuandrelSubset, TargetNamingTheSourceIsRefused)
     }
 }
 
+// The road the README shows on the example set: reset, upload of the example
+// results file, subset. The example results must stay acceptable.
+TEST(QuandrelExample, ResetUploadAndSubsetOfTheExampleSet)
+{
+    ScratchFolder scratch;
+    std::filesystem::copy(std::string(QUANDREL_TEST_DATA) + "/../../examples", scratch.Path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string dataPath = "dataPath:" + scratch.Prefix() + ":" + scratch.Prefix();
+    RunQuandrel(scratch.Path().string(), {"example.csv", "reset", dataPath});
+    ProgramRun upload = RunQuandrel(scratch.Path().string(), {"example.csv", "results.csv", dataPath});
+    EXPECT_NE(upload.output.find("\nNew results:\n 3 new upper bounds\n"), std::string::npos) << upload.output;
+    EXPECT_NE(upload.output.find("\nResults saved in example.csv\nBKS saved in example_BKS.csv"), std::string::npos)
+        << upload.output;
+    ProgramRun subset = RunQuandrel(scratch.Path().string(), {"example.csv", "example-sub.csv", "1-3"});
+    EXPECT_NE(subset.output.find("\nSet file example-sub.csv created with 3 instances from example.csv set."),
+              std::string::npos)
+        << subset.output;
+    const std::string text = ReadFile(scratch / "example-sub.csv");
+    EXPECT_NE(text.find("\n3;pat3.rcp;0;0;19;Capacity LB;0;23;1;5;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n4;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n# Record sets:\nID;1\n# Author(s);Example author\n"), std::string::npos) << text;
+}
+
 }  // namespace
