@@ -52,7 +52,18 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
         return;
     }
     const std::string name = GeneratedInstanceName(base, id, engine.multiMode ? ".mm" : ".rcp");
-    if (g_simplify >= 1) SimplifyInstance(engine);
+    // An instance too large for memory fails here at the latest, and so does
+    // one whose activities without duration would bridge too many arcs.
+    bool simplified = true;
+    if (!WithinMemory(engine, [&] { simplified = g_simplify < 1 || SimplifyInstance(engine); })) {
+        ShowError("\nInstance %d: not enough memory for this instance.", id);
+        return;
+    }
+    if (!simplified) {
+        ShowError("\nInstance %d: removing its activities of duration 0 would store more than %lld precedences.", id,
+                  static_cast<long long>(kMaxSimplifiedArcs));
+        return;
+    }
     // The writers write nothing for an instance without activities (all of
     // them may take no time and be simplified away): such a file would be
     // empty, not an instance.
@@ -60,7 +71,12 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
         ShowError("\nInstance %d has no activities, file %s not written.", id, name.c_str());
         return;
     }
-    if (!WriteInstanceFile(engine, name)) {
+    bool written = false;
+    if (!WithinMemory(engine, [&] { written = WriteInstanceFile(engine, name); })) {
+        ShowError("\nInstance %d: not enough memory for this instance.", id);
+        return;
+    }
+    if (!written) {
         ShowError("File %s could not be open for writing.", name.c_str());
         return;
     }

@@ -2,6 +2,8 @@
 // instance indicators, or resets it to them, and ends with its statistics.
 #pragma once
 
+#include <cstdint>
+
 #include "dataset/CSV.h"
 
 class CRCPSP;
@@ -18,7 +20,16 @@ class CRCPSP;
 // then left to the window to release).
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable = nullptr);
 
+// Most precedences (entries of the successor lists) a simplified instance
+// may hold. Removing an activity bridges each of its predecessors to each of
+// its successors twice, so a chain of activities without duration doubles
+// the entries at every link: a few hundred bytes of file could otherwise
+// ask for more memory than there is.
+inline constexpr int64_t kMaxSimplifiedArcs = int64_t{1} << 22;
+
 // Removes what the bounds, indicators and generated files of a set should
 // not see: activities that take no time, resources that can never bind and,
 // in a multi-mode instance, modes that are dominated or can never fit.
-void SimplifyInstance(CRCPSP& engine);
+// False, with the instance half simplified, when the removals would store
+// more precedences than kMaxSimplifiedArcs.
+bool SimplifyInstance(CRCPSP& engine);

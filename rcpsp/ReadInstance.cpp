@@ -88,10 +88,9 @@ bool CRCPSP::LoadedValuesFit(int32_t* resource)
 bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to)
 {
     const int32_t sink = engine.ActivityCount() + 1;
+    if (from < 0 || from > sink || to > sink) return false;  // no such activity
     if (from == 0 || to == sink) return true;  // implied by the model
-    if (from < 0 || from > sink) return true;  // a record past the sink
     if (to <= from) return false;
-    if (to > sink) return true;  // no such activity
     engine.AddPrecedence(from, to);
     return true;
 }
