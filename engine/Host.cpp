@@ -128,9 +128,14 @@ bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
 
 HostReplacement::HostReplacement(const char* path) : target_(FollowLinks(HostPath(path))) {}
 
-HostReplacement::~HostReplacement()
+HostReplacement::~HostReplacement() { Discard(); }
+
+void HostReplacement::Discard()
 {
+    if (inPlaceFile_) std::fclose(inPlaceFile_);
+    inPlaceFile_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
 }
 
 bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
@@ -166,45 +171,47 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
     }
     fchmod(fd, mode);
 
-    FILE* file = fdopen(fd, "w");
+    const bool inPlace = exists && old.st_nlink > 1;
+    FILE* file = fdopen(fd, inPlace ? "w+" : "w");
     if (!file) {
         close(fd);
         unlink(temp.c_str());
         return false;
     }
+    temp_ = temp;
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = !std::ferror(file) && ok;
     ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
+    if (ok && inPlace) {
+        // Written over the old text at Commit, from this file.
+        inPlaceFile_ = file;
+        return true;
     }
-    temp_ = temp;
-    inPlace_ = exists && old.st_nlink > 1;
-    return true;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) Discard();
+    return ok;
 }
 
 bool HostReplacement::Commit()
 {
     if (temp_.empty()) return false;
-    const std::string temp = temp_;
-    temp_.clear();
-    if (inPlace_) {
+    if (inPlaceFile_) {
         // Other names of the file must see the new text: it is written over
-        // the old one, now that it is whole. Should that fail half-way, the
+        // the old one, once it is whole. Should that fail half-way, the
         // temporary file keeps the whole text.
-        FILE* from = std::fopen(temp.c_str(), "r");
-        const bool copied = from && CopyInPlace(from, target_);
-        if (from) std::fclose(from);
-        if (copied) unlink(temp.c_str());
-        return copied;
+        const bool ok = CopyInPlace(inPlaceFile_, target_);
+        std::fclose(inPlaceFile_);
+        inPlaceFile_ = nullptr;
+        if (ok) unlink(temp_.c_str());
+        temp_.clear();
+        return ok;
     }
-    if (std::rename(temp.c_str(), target_.c_str()) != 0) {
-        unlink(temp.c_str());
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Discard();
         return false;
     }
+    temp_.clear();
     return SyncFolder(FolderOf(target_));
 }
 

@@ -45,15 +45,16 @@ public:
 
     // Writes the temporary file; false when it could not be written whole.
     bool Prepare(const std::function<bool(FILE*)>& write);
-    // Puts the prepared file in the old one's place (renamed over it, or
-    // written over it in place when the file has further hard links); false
-    // when it was not prepared or that failed.
+    // Puts the prepared text in the file's place; false when it was not
+    // prepared or could not be put there.
     bool Commit();
 
 private:
-    std::string target_;  // the file a symbolic link names, when it is one
+    void Discard();
+
+    std::string target_;       // the file a symbolic link names
     std::string temp_;
-    bool inPlace_ = false;
+    FILE* inPlaceFile_ = nullptr;  // the prepared text of a file with further hard links
 };
 
 // Milliseconds of a monotonic process clock, truncated to 32 bits.

@@ -37,6 +37,11 @@ bool ParseInteger(std::string_view token, int32_t& value);
 // and values outside 32 bits are refused.
 bool ParseReal(std::string_view token, double& real, int32_t& value);
 
+// The integer at the start of text, after blanks and tabs, as the standard
+// decimal conversion reads it (digits up to the first other character).
+// False without digits or beyond 32 bits.
+bool IntegerAtStart(std::string_view text, int32_t& value);
+
 // The integer right after the first ':' of a line, as a header field
 // "name : value" gives it. False when the line has no ':' or no integer
 // follows it.
