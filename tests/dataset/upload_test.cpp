@@ -565,6 +565,8 @@ TEST_F(Upload, CallerTablesKeepTheirCells)
     dataset_test::LoadText(resultsTable, scratch, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
     UseFolders();
     const char* headerCell = resultsTable.items[0].items[1];
+    // The upper-bound cells the upload replaces stay the caller's to release.
+    std::vector<char*> replaced(setTable.items[3].items + 7, setTable.items[3].items + 10);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(UploadResults(setFile.c_str(), resultsFile.c_str(), true, -1, false, false, &setTable, &resultsTable));
     testing::internal::GetCapturedStdout();
@@ -575,6 +577,10 @@ TEST_F(Upload, CallerTablesKeepTheirCells)
     EXPECT_STREQ(CellText(setTable.items[block + 1], 1), "A. Tester");
     EXPECT_NE(setTable.items[block + 1].items[1], headerCell);
     EXPECT_STREQ(CellText(setTable.items[3], 7), "7");
+    for (char* cell : replaced) {
+        for (int32_t c = 7; c < 10; ++c) EXPECT_NE(setTable.items[3].items[c], cell);
+        FreeCell(cell);
+    }
     FreeCSVData(setTable);
     FreeCSVData(resultsTable);
 }
