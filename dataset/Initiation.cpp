@@ -56,13 +56,6 @@ bool AnyNegative(const CSVRow& row, int32_t first, int32_t last)
     return false;
 }
 
-// Most precedences (entries of the successor lists) a simplified instance
-// may hold. Removing an activity bridges each of its predecessors to each of
-// its successors twice, so a chain of activities without duration doubles
-// the entries at every link: a few hundred bytes of file could otherwise
-// ask for more memory than there is.
-inline constexpr int64_t kMaxSimplifiedArcs = int64_t{1} << 22;
-
 int64_t StoredArcs(CRCPSP& engine)
 {
     int64_t stored = 0;
@@ -77,40 +70,6 @@ int64_t BridgesOf(CRCPSP& engine, int32_t a)
     for (int32_t y = 1; y <= engine.PredecessorCount(a); ++y) before += engine.Predecessor(a, y) >= 1;
     for (int32_t x = 1; x <= engine.SuccessorCount(a); ++x) after += engine.Successor(a, x) <= engine.ActivityCount();
     return 2 * before * after;
-}
-
-// Removes what the bounds and indicators of the set should not see: activities
-// that take no time, resources that can never bind and, in a multi-mode
-// instance, modes that are dominated or can never fit. False, with the
-// instance half simplified, when the removals would store more precedences
-// than kMaxSimplifiedArcs.
-bool Simplify(CRCPSP& engine)
-{
-    bool removed = false;
-    int64_t stored = StoredArcs(engine);
-    for (int32_t i = engine.ActivityCount(); i >= 1; --i) {
-        if (engine.Duration(i) == 0) {
-            stored += BridgesOf(engine, i);
-            if (stored > kMaxSimplifiedArcs) return false;
-            engine.RemoveActivity(i);
-            removed = true;
-        }
-    }
-    if (removed) engine.Preprocess();
-    if (engine.multiMode) {
-        // A removed resource can make modes dominated and a removed mode can
-        // make a resource irrelevant: go on until a whole pass changes nothing.
-        // The resources go first in every pass, so the two calls are
-        // sequenced apart (the operands of one expression are not).
-        for (;;) {
-            const int32_t resources = engine.RemoveIrrelevantResources();
-            const int32_t modes = engine.ReduceModes();
-            if (resources == 0 && modes == 0) break;
-        }
-    } else {
-        engine.RemoveIrrelevantResources();
-    }
-    return true;
 }
 
 // Share of the pairs (resource of first..last, activity) in which some mode
@@ -215,7 +174,7 @@ bool PrepareInstance(const CSVRow& row, CRCPSP& engine, bool reset)
     // simplifying could remove a combination that is the only feasible one,
     // and its critical path over the shortest modes bounds nothing.
     const bool hasSATPart = engine.SATPart().VariableCount() > 0;
-    if (!hasSATPart && resourcesToDo && g_simplify >= 1 && !Simplify(engine)) return false;
+    if (!hasSATPart && resourcesToDo && g_simplify >= 1 && !SimplifyInstance(engine)) return false;
     if (hasSATPart) {
         engine.cpmLength = 0;
         engine.capacityBound = 0;
@@ -302,6 +261,35 @@ void ReportAndSave(CSVTable& table, const char* setFile, const Counters& counter
 }
 
 }  // namespace
+
+bool SimplifyInstance(CRCPSP& engine)
+{
+    bool removed = false;
+    int64_t stored = StoredArcs(engine);
+    for (int32_t i = engine.ActivityCount(); i >= 1; --i) {
+        if (engine.Duration(i) == 0) {
+            stored += BridgesOf(engine, i);
+            if (stored > kMaxSimplifiedArcs) return false;
+            engine.RemoveActivity(i);
+            removed = true;
+        }
+    }
+    if (removed) engine.Preprocess();
+    if (engine.multiMode) {
+        // A removed resource can make modes dominated and a removed mode can
+        // make a resource irrelevant: go on until a whole pass changes nothing.
+        // The resources go first in every pass, so the two calls are
+        // sequenced apart (the operands of one expression are not).
+        for (;;) {
+            const int32_t resources = engine.RemoveIrrelevantResources();
+            const int32_t modes = engine.ReduceModes();
+            if (resources == 0 && modes == 0) break;
+        }
+    } else {
+        engine.RemoveIrrelevantResources();
+    }
+    return true;
+}
 
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
 {

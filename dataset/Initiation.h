@@ -2,7 +2,11 @@
 // instance indicators, or resets it to them, and ends with its statistics.
 #pragma once
 
+#include <cstdint>
+
 #include "dataset/CSV.h"
+
+class CRCPSP;
 
 // Normal mode completes what is missing: rows with an empty lower or upper
 // bound get the critical-path or capacity bound and the sum of durations,
@@ -15,3 +19,17 @@
 // desktop program passes the table it shows; its replaced cell strings are
 // then left to the window to release).
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable = nullptr);
+
+// Most precedences (entries of the successor lists) a simplified instance
+// may hold. Removing an activity bridges each of its predecessors to each of
+// its successors twice, so a chain of activities without duration doubles
+// the entries at every link: a few hundred bytes of file could otherwise
+// ask for more memory than there is.
+inline constexpr int64_t kMaxSimplifiedArcs = int64_t{1} << 22;
+
+// Removes what the bounds, indicators and generated files of a set should
+// not see: activities that take no time, resources that can never bind and,
+// in a multi-mode instance, modes that are dominated or can never fit.
+// False, with the instance half simplified, when the removals would store
+// more precedences than kMaxSimplifiedArcs.
+bool SimplifyInstance(CRCPSP& engine);

@@ -65,6 +65,8 @@ bool IsUsage(const std::string& output)
 
 // A set file that does not exist is reported, then its (empty) statistics.
 const std::string kMissingSet = "\nCannot open S.csv file.\nSet statistics:\nNumber of instances:\t 0\n";
+const char* const kNotValid = "\nArguments not valid.\n";
+const char* const kNoSetFile = "\nCannot open S.csv file.\n";
 
 struct CommandCase {
     const char* name;
@@ -80,25 +82,39 @@ const CommandCase kCommandCases[] = {
     {"FiveArgumentsAreTooMany", {"S.csv", "R.csv", "PSPLIB", "notSimplify", "dataPath:a:b"}, CommandCase::usage, ""},
     {"FiveArgumentsEvenWithoutOptions", {"S.csv", "a", "b", "c", "d"}, CommandCase::usage, ""},
     {"FourArgumentsRunNothing", {"S.csv", "R.csv", "x", "y"}, CommandCase::exactly, "\n"},
-    {"ThreeArgumentsWithoutKeywordOrCsv", {"S.csv", "out", "x"}, CommandCase::exactly, "\nArguments not valid.\n"},
+    {"ThreeArgumentsWithoutKeywordOrCsv", {"S.csv", "out", "x"}, CommandCase::exactly, kNotValid},
     {"SetFileAlone", {"S.csv"}, CommandCase::exactly, kMissingSet.c_str()},
     {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
      kMissingSet.c_str()},
     // The upload forms: here the set file is missing.
-    {"Upload", {"S.csv", "R.csv"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
-    {"UploadWithoutSolutions", {"S.csv", "R.csv", "noSolutions"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
-    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
-    {"UploadWithPSPLIBReport", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
-    {"UploadWithFolders", {"S.csv", "R.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
-     "\nCannot open S.csv file.\n"},
+    {"Upload", {"S.csv", "R.csv"}, CommandCase::exactly, kNoSetFile},
+    {"UploadWithoutSolutions", {"S.csv", "R.csv", "noSolutions"}, CommandCase::exactly, kNoSetFile},
+    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::exactly, kNoSetFile},
+    {"UploadWithPSPLIBReport", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly, kNoSetFile},
+    {"UploadWithFolders", {"S.csv", "R.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly, kNoSetFile},
     {"UploadKeywordWithFolders", {"S.csv", "R.csv", "KORVAX", "dataPath:a/:b/"}, CommandCase::exactly,
-     "\nCannot open S.csv file.\n"},
-    // Operations that this build does not hold answer with the usage text.
-    {"Generation", {"S.csv", "out"}, CommandCase::usageThenNewline, ""},
-    {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::usageThenNewline, ""},
+     kNoSetFile},
+    // A solution check needs the ID of an instance: a whole number of 1 or
+    // more after "checkSolution" and one separator.
+    {"CheckSolutionNegativeId", {"S.csv", "R.csv", "checkSolution:-3"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionZeroId", {"S.csv", "R.csv", "checkSolution:0"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionWithoutId", {"S.csv", "R.csv", "checkSolution"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionEmptyId", {"S.csv", "R.csv", "checkSolution:"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionIdWithLetters", {"S.csv", "R.csv", "checkSolution:7x"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionIdBeyond32Bits", {"S.csv", "R.csv", "checkSolution:2147483648"}, CommandCase::exactly,
+     kNotValid},
+    // Without a ".csv" second argument the keyword is ignored: generation.
+    {"CheckSolutionWithBaseNameGenerates", {"S.csv", "out", "checkSolution:-3"}, CommandCase::exactly,
+     kNoSetFile},
+    // A generation or a subset of a set file that does not open writes
+    // nothing.
+    {"Generation", {"S.csv", "out"}, CommandCase::exactly, kNoSetFile},
+    {"GenerationWithoutSimplification", {"S.csv", "out", "notSimplify"}, CommandCase::exactly, kNoSetFile},
+    {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::exactly, kNoSetFile},
+    {"SubsetOpenInCapitals", {"S.csv", "T.csv", "Open"}, CommandCase::exactly, kNoSetFile},
     // The folder argument is not last: it is the base name of a generation.
     {"DataPathBeforeNotSimplifyIsABaseName", {"S.csv", "dataPath:inst/:res/", "notSimplify"},
-     CommandCase::usageThenNewline, ""},
+     CommandCase::exactly, kNoSetFile},
     // A set file named like a folder argument is taken off as one: nothing
     // is left to run.
     {"SetFileNamedLikeAFolderArgument", {"dataPath.csv"}, CommandCase::exactly, "\n"},
@@ -106,15 +122,15 @@ const CommandCase kCommandCases[] = {
     {"ResetWithBothOptions", {"S.csv", "reset", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
      kMissingSet.c_str()},
     // "reset" and "notSimplify" count only as whole arguments.
-    {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::usageThenNewline, ""},
-    {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::usageThenNewline, ""},
+    {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::exactly, kNoSetFile},
+    {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::exactly, kNoSetFile},
     // Upload keywords count wherever they stand in the third argument, and
     // with their case; a base name as second argument makes a generation.
-    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
-    {"KeywordWithinAnUploadArgument", {"S.csv", "R.csv", "xnoSolutionsx"}, CommandCase::exactly,
-     "\nCannot open S.csv file.\n"},
-    {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::usageThenNewline, ""},
-    {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, "\nArguments not valid.\n"},
+    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::exactly, kNoSetFile},
+    {"KeywordWithinAnUploadArgument", {"S.csv", "R.csv", "xnoSolutionsx"}, CommandCase::exactly, kNoSetFile},
+    {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::exactly, kNoSetFile},
+    {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, kNotValid},
+    {"KeywordInOtherCaseWithCsvIsASubset", {"S.csv", "T.csv", "psplib"}, CommandCase::exactly, kNoSetFile},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
@@ -227,6 +243,78 @@ TEST(QuandrelReset, ShortDataPathSetsNoFolder)
     EXPECT_NE(run.output.find("\nInstance 1, file ./absent.rcp does not open.\nPath to morphology instances: "),
               std::string::npos)
         << run.output;
+}
+
+// A set of two instances in the working folder, the instances beside it.
+void WriteTwoInstanceSet(const ScratchFolder& scratch)
+{
+    for (const char* name : {"three.rcp", "four.rcp"})
+        std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/dataset/" + name, scratch.Path() / name);
+    WriteFile(scratch / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n"
+                                 "1;three.rcp;0;0;5;CPM;0;9;Sum PT;0;0;0;0\n"
+                                 "2;four.rcp;0;0;6;CPM;0;6;1;0;0;0;0\n# Record sets:\nID;1\n");
+}
+
+TEST(QuandrelGeneration, WritesOneFileForEachInstanceNamedFromTheBase)
+{
+    ScratchFolder scratch;
+    WriteTwoInstanceSet(scratch);
+    std::filesystem::create_directories(scratch.Path() / "out");
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "out\\g"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "\nFile out\\g1.rcp saved.\nFile out\\g2.rcp saved.\n");
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() / "out" / "g1.rcp"));
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() / "out" / "g2.rcp"));
+}
+
+TEST(QuandrelSubset, WritesTheNewSetFile)
+{
+    ScratchFolder scratch;
+    WriteTwoInstanceSet(scratch);
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "T.csv", "open"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output,
+              "\nSet file T.csv created with 1 instances from S.csv set. \nOpen the file and update the necessary "
+              "data. Keep the ID of instances, to allow\nto use the same result file for updating both, the set "
+              "and the subset.\n");
+    EXPECT_EQ(ReadFile(scratch / "T.csv"), "Format;rcp\nID;Ref1;Ref2;Ref3\n1;three.rcp;0;0;5;CPM;0;9;Sum PT;0;0;0;0\n"
+                                           "# Record sets:\nID;1\n");
+}
+
+// The source set file is never the target, however the target is written.
+TEST(QuandrelSubset, TargetNamingTheSourceIsRefused)
+{
+    ScratchFolder scratch;
+    WriteTwoInstanceSet(scratch);
+    const std::string before = ReadFile(scratch / "S.csv");
+    for (const char* target : {"S.csv", "./S.csv", ".\\S.csv"}) {
+        ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", target, "1"});
+        EXPECT_EQ(run.output, "\nCannot open " + std::string(target) + " file.\n");
+        EXPECT_EQ(ReadFile(scratch / "S.csv"), before);
+    }
+}
+
+// The road the README shows on the example set: reset, upload of the example
+// results file, subset. The example results must stay acceptable.
+TEST(QuandrelExample, ResetUploadAndSubsetOfTheExampleSet)
+{
+    ScratchFolder scratch;
+    std::filesystem::copy(std::string(QUANDREL_TEST_DATA) + "/../../examples", scratch.Path(),
+                          std::filesystem::copy_options::recursive);
+    const std::string dataPath = "dataPath:" + scratch.Prefix() + ":" + scratch.Prefix();
+    RunQuandrel(scratch.Path().string(), {"example.csv", "reset", dataPath});
+    ProgramRun upload = RunQuandrel(scratch.Path().string(), {"example.csv", "results.csv", dataPath});
+    EXPECT_NE(upload.output.find("\nNew results:\n 3 new upper bounds\n"), std::string::npos) << upload.output;
+    EXPECT_NE(upload.output.find("\nResults saved in example.csv\nBKS saved in example_BKS.csv"), std::string::npos)
+        << upload.output;
+    ProgramRun subset = RunQuandrel(scratch.Path().string(), {"example.csv", "example-sub.csv", "1-3"});
+    EXPECT_NE(subset.output.find("\nSet file example-sub.csv created with 3 instances from example.csv set."),
+              std::string::npos)
+        << subset.output;
+    const std::string text = ReadFile(scratch / "example-sub.csv");
+    EXPECT_NE(text.find("\n3;pat3.rcp;0;0;19;Capacity LB;0;23;1;5;"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\n4;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n# Record sets:\nID;1\n# Author(s);Example author\n"), std::string::npos) << text;
 }
 
 }  // namespace
