@@ -16,6 +16,8 @@ void Format(const char* format, va_list args)
 
 }  // namespace
 
+bool WindowForm() { return false; }
+
 void BeginReport() {}
 
 void ShowMessage(const char* format, ...)
