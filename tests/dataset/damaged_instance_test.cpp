@@ -13,6 +13,7 @@
 #include "DatasetTestSupport.h"
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
+#include "rcpsp/CRCPSP.h"
 
 namespace {
 
@@ -238,6 +239,10 @@ TEST(DamagedInstanceBase, TheUndamagedFilesLoad)
         WriteFile(scratch / "i", text);
         std::string folder = scratch.Prefix();
         testing::internal::CaptureStdout();
+        // The folders belong to the set file read last: name this one first,
+        // so that a set read by an earlier test does not reset them.
+        CRCPSP primer;
+        LoadSetInstance((scratch / "set.csv").c_str(), primer, 0, nullptr, nullptr, nullptr);
         ResetSetFolders();
         std::snprintf(g_instancePath, kFolderSize, "%s", folder.c_str());
         InitiateLBUB((scratch / "set.csv").c_str(), true);
