@@ -9,6 +9,7 @@
 
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
+#include "dataset/Upload.h"
 
 namespace {
 
@@ -89,10 +90,29 @@ void TakeDataPath(const std::string& argument)
     if (pieces.size() > 1) SetFolder(g_resourcePath, pieces[1]);
 }
 
-// The results upload, the solution check, the instance generation and the
-// subset are not part of this build: their command lines are recognised and
-// answered with the usage text.
+// The instance generation and the subset are not part of this build: their
+// command lines are recognised and answered with the usage text.
 void OperationNotAvailable() { std::fputs(kUsage, stdout); }
+
+// "checkSolution:<id>": the number from the argument's 15th character on,
+// after the keyword and one separator; 0 when there is none.
+int32_t CheckId(const std::string& keyword)
+{
+    return keyword.size() > 14 ? TextInt(keyword.c_str() + 14) : 0;
+}
+
+// The upload or solution check of A2 into A1, or the generation from the
+// base name A2; keyword is the third argument or empty.
+void UploadOrGenerate(const std::vector<std::string>& args, const std::string& keyword)
+{
+    if (!Contains(args[1], ".csv")) {
+        OperationNotAvailable();  // generation from a base name
+        return;
+    }
+    const bool validate = keyword.empty() || keyword != "noSolutions";
+    const int32_t checkId = Contains(keyword, "checkSolution") ? CheckId(keyword) : -1;
+    UploadResults(args[0].c_str(), args[1].c_str(), validate, checkId, keyword == "PSPLIB", keyword == "KORVAX");
+}
 
 }  // namespace
 
@@ -120,11 +140,11 @@ int main(int argc, char** argv)
         if (args[1] == "reset")
             InitiateLBUB(args[0].c_str(), true);
         else
-            OperationNotAvailable();  // upload, or generation from a base name
+            UploadOrGenerate(args, "");
         break;
     case 3:
         if (HasUploadKeyword(args[2]))
-            OperationNotAvailable();  // upload with a keyword, or generation
+            UploadOrGenerate(args, args[2]);
         else if (Contains(args[1], ".csv"))
             OperationNotAvailable();  // subset
         else

@@ -49,9 +49,21 @@ bool HostReadLine(FILE* file, std::string& line)
 
 bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
 {
-    std::string target = HostPath(path);
-    if (target.empty()) return false;
-    std::string temp = target + ".XXXXXX";
+    HostReplacement replacement(path);
+    return replacement.Prepare(write) && replacement.Commit();
+}
+
+HostReplacement::HostReplacement(const char* path) : target_(HostPath(path)) {}
+
+HostReplacement::~HostReplacement()
+{
+    if (!temp_.empty()) unlink(temp_.c_str());
+}
+
+bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
+{
+    if (target_.empty() || !temp_.empty()) return false;
+    std::string temp = target_ + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
 
@@ -59,7 +71,7 @@ bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
     // readable as it was, or as any file the program creates.
     struct stat old;
     mode_t mode;
-    if (stat(target.c_str(), &old) == 0) {
+    if (stat(target_.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -79,9 +91,21 @@ bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
     ok = !std::ferror(file) && ok;
     ok = fsync(fileno(file)) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    temp_ = temp;
+    return true;
+}
+
+bool HostReplacement::Commit()
+{
+    if (temp_.empty()) return false;
+    const bool renamed = std::rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!renamed) unlink(temp_.c_str());
+    temp_.clear();
+    return renamed;
 }
 
 int32_t HostClock()

@@ -26,6 +26,28 @@ bool HostReadLine(FILE* file, std::string& line);
 // permissions an ordinary open would give it, a replaced one keeps its own.
 bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write);
 
+// The same replacement in two steps, so that files that belong together are
+// replaced together: every one is prepared (written completely to its
+// temporary file) before any is committed (renamed over its file). A
+// replacement that is not committed removes its temporary file.
+class HostReplacement {
+public:
+    explicit HostReplacement(const char* path);
+    HostReplacement(const HostReplacement&) = delete;
+    HostReplacement& operator=(const HostReplacement&) = delete;
+    ~HostReplacement();
+
+    // Writes the temporary file; false when it could not be written whole.
+    bool Prepare(const std::function<bool(FILE*)>& write);
+    // Renames the prepared file over the old one; false when it was not
+    // prepared or the rename failed.
+    bool Commit();
+
+private:
+    std::string target_;
+    std::string temp_;
+};
+
 // Milliseconds of a monotonic process clock, truncated to 32 bits.
 int32_t HostClock();
 

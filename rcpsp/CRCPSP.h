@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "engine/TEngine.h"
 #include "engine/TSetOfSets.h"
@@ -220,6 +221,35 @@ public:
     double ResourceConstrainedness(bool renewable);
     double ResourceStrength(bool renewable);
 
+    // Instance writers and solution print.
+    // SaveInstance writes in the format of engine parameter 1 ("SaveFormat"):
+    // 0 PSPLIB (every multi-mode activity is left in its longest mode), 1
+    // Patterson, 2 DIMACS graph (only the network); nothing for N < 1.
+    void SavePSPLIB(FILE* file);
+    void WritePSPLIBRequests(FILE* file, int32_t activity);
+    void SavePatterson(FILE* file);
+    void SaveGraph(FILE* file);
+    // "  R 1  R 2  N 1": one name per resource, renewable ones first.
+    std::string ResourceNameText();
+    // The best schedule in tab-separated text, appended to text: the content
+    // of PrintSolution for the desktop program's reports.
+    void PrintSolutionText(std::string& text);
+    std::string SolutionLists(bool tabs);
+    std::string SolutionTable(bool tabs);
+    // The start of activity in the best schedule: -1 when it is not placed,
+    // 0 when there is no best schedule.
+    int32_t BestStart(int32_t activity);
+    // The instance came in the SAT-based format: one SAT variable per
+    // activity (variable activity + 1), true when the activity is realized.
+    bool HasSATPart();
+    bool SATRealized(int32_t activity);
+    // An activity of a SAT-based instance named by its group: "3/2" (group
+    // 3, second in it) or "3[label]"; the plain file number otherwise. Held
+    // whole, however long the label.
+    std::string ActivityLabel(int32_t index);
+    // The position of the activity within its group, counted from 1.
+    int32_t ExpandedMode(int32_t index);
+
     // Time windows.
     int CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVector<int>* subset = nullptr,
                      TVector<int>* durations = nullptr);
@@ -230,6 +260,37 @@ public:
     // Basic lower bounds.
     int CapacityLowerBound(TVector<int>* activities = nullptr, TVector<int>* durations = nullptr);
     int ParallelMachineBound(int a, TVector<int>& es);
+
+    // Incompatibility bounds, reasoning tests and the bound chain.
+    int IncompatibleSetBound(int a, TVector<int>& es, TVector<int>& ls);
+    int IncompatiblePairsBound(int a, TVector<int>& es, TVector<int>& ls);
+    int EnergySweepBound(TVector<int>* es);
+    // The latest starts of a project that must end at the sink's earliest
+    // start: ls moved down by the sink's slack (fixed activities kept), no
+    // activity ending past the sum of durations.
+    void ReducedLatestStarts(TVector<int>& es, TVector<int>& ls, TVector<int>& reduced);
+    // es copied, and the reduced latest starts: the trial windows.
+    void TrialWindows(TVector<int>& es, TVector<int>& ls, TVector<int>& trialES, TVector<int>& trialLS);
+    int PairReasoningTest(TVector<int>& es, TVector<int>& ls);
+    int EnergeticReasoningTest(TVector<int>& es, TVector<int>& ls);
+    // starts, when given, are the start times of the partial schedule the
+    // windows belong to (-1 = not placed); without them the windows are
+    // taken as those of the empty schedule.
+    int CriticalProfileBound(int a, TVector<int>& es, TVector<int>& ls, TVector<int>* starts = nullptr);
+    int ProfileReasoningTest(TVector<int>& es, TVector<int>& ls);
+    int MaxLowerBound(TVector<int>& es, TVector<int>& ls, TVector<int>* starts = nullptr);
+    int ApplyPartialSchedule(TVector<int>& es, TVector<int>& ls, TVector<int>& starts);
+    int LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<int>& starts);
+    // What a schedule knows of its own state, so that the chain need not
+    // recompute it at every placement: windowsSettled says the windows are
+    // already those ApplyPartialSchedule would produce (and is set on return
+    // when they are); placedReal counts the real activities placed.
+    struct PartialState {
+        bool windowsSettled;
+        int32_t placedReal;
+    };
+    int LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<int>& starts, PartialState* state);
+    void NewBestSchedule(CSchedule* schedule);
 
     // True when the instance's values are sound: no negative duration,
     // request or capacity, and sums small enough for the engine's 32-bit

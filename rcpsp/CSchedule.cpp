@@ -1,7 +1,347 @@
+// The partial schedule: placing and removing activities on the resource
+// profile, the checked placement of submitted start times, and the window
+// update with the chain's bound after every placement.
 #include "rcpsp/CSchedule.h"
+
+#include <cstdio>
+#include <new>
 
 #include "rcpsp/CRCPSP.h"
 
 int32_t g_lastScheduled = 0;
 
-CSchedule::~CSchedule() = default;
+namespace {
+
+constexpr int64_t kMaxProfileCells = int64_t{1} << 28;
+
+}  // namespace
+
+CSchedule::CSchedule(CRCPSP* owner, bool noReset)
+    : bound(0), scheduledCount(0), engine(owner), placed(nullptr)
+{
+    placed = new (std::nothrow) BMatrix(engine ? engine->duration.count : 0);
+    if (!noReset) CSchedule::Reset();
+}
+
+CSchedule::~CSchedule()
+{
+    delete placed;
+    profile.Count(0, 0);
+}
+
+CSchedule* CSchedule::Create(CRCPSP* owner)
+{
+    CSchedule* schedule = new (std::nothrow) CSchedule(owner, false);
+    if (schedule && (!schedule->profileHeld || !schedule->placed)) {
+        delete schedule;
+        return nullptr;
+    }
+    return schedule;
+}
+
+int32_t CSchedule::ActivityCount() const { return engine ? engine->duration.count : 0; }
+
+// Every row of the profile is taken without throwing: a horizon too long to
+// hold leaves an empty profile and profileHeld false, which the caller of
+// Create turns into its out-of-memory message. Past a gigabyte of cells the
+// horizon counts as one that cannot be held even where the system would
+// promise the memory: filling it would exhaust the machine instead.
+bool CSchedule::AllocateProfile(int32_t resources, int32_t length)
+{
+    profile.Count(0, 0);
+    if (static_cast<int64_t>(resources) * length > kMaxProfileCells) return false;
+    profile.Count(resources, 0);
+    for (int32_t k = 0; k < resources; ++k) {
+        auto* row = new (std::nothrow) TVector<int>();
+        int* cells = length > 0 ? new (std::nothrow) int[static_cast<size_t>(length)] : nullptr;
+        if (!row || (length > 0 && !cells)) {
+            delete row;
+            delete[] cells;
+            profile.Count(0, 0);
+            return false;
+        }
+        row->items = cells;
+        row->allocated = length;
+        row->count = length;
+        profile.items[k] = row;
+    }
+    return true;
+}
+
+void CSchedule::Reset()
+{
+    const int32_t n = ActivityCount();
+    starts.Count(0);
+    for (int32_t i = 0; i < n; ++i) starts.Add(-1);
+    if (placed)
+        for (int32_t i = 0; i < placed->bits; ++i) placed->Set(i, 0);
+    scheduledCount = 0;
+    placedReal = 0;
+    windowsSettled = false;
+
+    // The profile reaches the engine's upper bound even when that lies past
+    // the sum of durations, so that no check in front of it reads missing
+    // instants as free or as missing.
+    const int32_t resources = engine ? engine->ResourceCount() : 0;
+    int32_t length = engine ? engine->durationSum : 0;
+    if (engine && engine->upperBound > length) length = engine->upperBound;
+    if (length < 0) length = 0;
+    // A reset of the same shape (the profile test resets once per pass)
+    // refills the rows it has.
+    bool reuse = profileHeld && profile.count == resources;
+    for (int32_t k = 0; k < profile.count && reuse; ++k) reuse = profile.items[k]->count == length;
+    if (!reuse) profileHeld = AllocateProfile(resources, length);
+    for (int32_t k = 0; k < profile.count; ++k) {
+        TVector<int>& row = *profile.items[k];
+        const int c = engine->Capacity(k + 1);
+        for (int32_t u = 0; u < row.count; ++u) row.items[u] = c;
+    }
+
+    earliestStart.Count(0);
+    latestStart.Count(0);
+    bound = engine ? engine->lowerBound : 0;
+}
+
+CSchedule* CSchedule::Clone()
+{
+    CSchedule* copy = new (std::nothrow) CSchedule(engine, true);
+    if (!copy) return nullptr;
+    const int32_t length = profile.count > 0 ? profile.items[0]->count : 0;
+    if (!copy->placed || !copy->AllocateProfile(profile.count, length)) {
+        delete copy;
+        return nullptr;
+    }
+    for (int32_t k = 0; k < profile.count; ++k) {
+        const TVector<int>& from = *profile.items[k];
+        TVector<int>& to = *copy->profile.items[k];
+        for (int32_t u = 0; u < from.count && u < to.count; ++u) to.items[u] = from.items[u];
+    }
+    copy->profileHeld = profileHeld;
+    copy->starts = starts;
+    copy->earliestStart = earliestStart;
+    copy->latestStart = latestStart;
+    if (placed) *copy->placed = *placed;
+    copy->bound = bound;
+    copy->scheduledCount = scheduledCount;
+    copy->placedReal = placedReal;
+    return copy;
+}
+
+int CSchedule::StartTime(int activity)
+{
+    if (activity < 0 || activity >= ActivityCount() || activity >= starts.count) return -1;
+    return starts.items[activity];
+}
+
+int CSchedule::Free(int k, int u) const
+{
+    if (!engine || k < 1 || k > profile.count || u < 0 || u >= engine->upperBound) return 0;
+    const TVector<int>& row = *profile.items[k - 1];
+    return u < row.count ? row.items[u] : 0;
+}
+
+// Takes sign x the requirement of the activity from the profile over its
+// execution (-1 gives it back); instants outside the profile are left alone.
+void CSchedule::Take(int activity, int time, int sign)
+{
+    const int d = engine->Duration(activity);
+    for (int32_t k = 1; k <= profile.count; ++k) {
+        const int r = engine->CurrentRequirement(activity, k);
+        if (r <= 0) continue;
+        TVector<int>& row = *profile.items[k - 1];
+        int64_t first = time < 0 ? 0 : time;
+        int64_t last = static_cast<int64_t>(time) + d;
+        if (last > row.count) last = row.count;
+        for (int64_t u = first; u < last; ++u) row.items[u] -= sign * r;
+    }
+}
+
+bool CSchedule::WindowsLoaded() const
+{
+    const int32_t n = ActivityCount();
+    return earliestStart.count >= n && latestStart.count >= n;
+}
+
+void CSchedule::LoadWindows()
+{
+    const int32_t n = ActivityCount();
+    earliestStart.Count(n);
+    latestStart.Count(n);
+    for (int32_t i = 0; i < n; ++i) {
+        earliestStart.items[i] = i < engine->earliestStart.count ? engine->earliestStart.items[i] : 0;
+        latestStart.items[i] = i < engine->latestStart.count ? engine->latestStart.items[i] : 0;
+    }
+    windowsSettled = false;
+    if (n > 0) bound = earliestStart.items[n - 1];
+}
+
+void CSchedule::AskBound(bool settled)
+{
+    CRCPSP::PartialState state{settled, placedReal};
+    bound = engine->LowerBound(LowerBoundLevel(), earliestStart, latestStart, starts, &state);
+    windowsSettled = state.windowsSettled;
+    settledBound = engine->upperBound;
+    const int32_t n = ActivityCount();
+    settledHorizon = n > 0 && n <= engine->latestStart.count ? engine->latestStart.items[n - 1] : -1;
+}
+
+void CSchedule::CompletionTest()
+{
+    const int32_t n = ActivityCount();
+    if (scheduledCount == n && StartTime(n - 1) < engine->upperBound) engine->NewBestSchedule(this);
+}
+
+int CSchedule::LowerBoundLevel() { return engine ? engine->parameterValue[5] : 0; }
+
+void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
+{
+    if (!engine) return;
+    const int32_t n = ActivityCount();
+    if (a >= 0 && a < n && t >= 0) {
+        bool settled = false;
+        if (update) {
+            if ((a == 0 && t == 0) || !WindowsLoaded()) LoadWindows();
+            const int32_t sink = n - 1;
+            // The windows stay what the chain would recompute when they were
+            // so before and the new start lies inside its window.
+            settled = windowsSettled && settledBound == engine->upperBound &&
+                      settledHorizon == engine->LatestStart(sink) && earliestStart.items[a] <= t &&
+                      t <= latestStart.items[a];
+        }
+        windowsSettled = false;
+        if (starts.count < n) {
+            const int32_t old = starts.count;
+            starts.Count(n);
+            for (int32_t i = old; i < n; ++i) starts.items[i] = -1;
+        }
+        ++scheduledCount;
+        if (starts.items[a] < 0 && engine->IsActivity(a)) ++placedReal;
+        starts.items[a] = t;
+        g_lastScheduled = a;
+        if (placed) placed->Set(a, 1);
+        Take(a, t, 1);
+        if (update) {
+            latestStart.items[a] = t;
+            earliestStart.items[a] = t;
+            if (engine->PropagateWindows(earliestStart, latestStart, a, -1, 0)) {
+                bound = engine->upperBound;
+                return;
+            }
+            AskBound(settled);
+        }
+        CompletionTest();
+        return;
+    }
+    if (a == -1) {
+        if (!WindowsLoaded()) LoadWindows();
+        windowsSettled = false;
+        for (int32_t h = 0; h < n; ++h) {
+            const bool atT = StartTime(h) == t;
+            if (atT && latestStart.items[h] != t) earliestStart.items[h] = t;
+            else if (!atT && StartTime(h) < 0 && advance >= 0 && earliestStart.items[h] < advance)
+                earliestStart.items[h] = advance;
+            else continue;
+            if (engine->PropagateWindows(earliestStart, latestStart, h, -1, 0)) bound = engine->upperBound;
+        }
+        if (givenBound >= 0) bound = givenBound;
+        else if (bound < engine->upperBound) AskBound(false);
+        return;
+    }
+    if (a == -2) {
+        std::printf("\nERROR: use CScheduleMU class instead.");
+        return;
+    }
+    if (a == -3) {
+        const int g = g_lastScheduled;
+        if (g < 0 || g >= n) return;
+        if (!WindowsLoaded()) LoadWindows();
+        windowsSettled = false;
+        latestStart.items[g] = t;
+        earliestStart.items[g] = t;
+        if (engine->PropagateWindows(earliestStart, latestStart, g, -1, 0)) {
+            bound = engine->upperBound;
+            return;
+        }
+        AskBound(false);
+        CompletionTest();
+    }
+}
+
+void CSchedule::Unschedule(int activity, int start, bool warn)
+{
+    // Only a placed activity has anything to give back; its own start is
+    // the one its resources were taken at.
+    if (activity >= 0 && StartTime(activity) >= 0) {
+        const int at = starts.items[activity];
+        --scheduledCount;
+        if (engine->IsActivity(activity)) --placedReal;
+        starts.items[activity] = -1;
+        if (placed) placed->Set(activity, 0);
+        Take(activity, at, -1);
+        windowsSettled = false;
+    }
+    if (warn) std::printf("\nERROR: should be used CScheduleMU");
+}
+
+int CSchedule::ScheduleEarliest(int i)
+{
+    if (!engine || i < 0 || i >= ActivityCount()) return -1;
+    if (!WindowsLoaded()) LoadWindows();
+    int c = earliestStart.items[i];
+    const int last = latestStart.items[i];
+    if (last < c) return -1;
+    const int d = engine->Duration(i);
+    const int32_t resources = engine->ResourceCount();
+    // From the last instant backwards: a conflict at offset o moves the start
+    // past it at once, since no start up to c + o can avoid it.
+    for (int o = d - 1; o >= 0;) {
+        bool moved = false;
+        for (int32_t k = resources; k >= 1 && !moved; --k) {
+            if (Free(k, c + o) < engine->CurrentRequirement(i, k)) {
+                c = c + o + 1;
+                if (last < c) return -1;
+                moved = true;
+            }
+        }
+        o = moved ? d - 1 : o - 1;
+    }
+    Schedule(i, c, true, -1, -1);
+    return c;
+}
+
+int CSchedule::CheckAndSchedule(int i, int t)
+{
+    if (!engine || i < 0 || i >= ActivityCount()) return -1;
+    const bool inWindow = i < engine->earliestStart.count && i < engine->latestStart.count &&
+                          t >= engine->earliestStart.items[i] && t <= engine->latestStart.items[i];
+    if (!inWindow) {
+        std::printf("\nTime window error.");
+        return -1;
+    }
+    for (int32_t x = engine->PredecessorCount(i); x >= 1; --x) {
+        const int p = engine->Predecessor(i, x);
+        const int s = StartTime(p);
+        if (s < 0) return -1;
+        if (static_cast<int64_t>(t) < static_cast<int64_t>(s) + engine->Duration(p)) {
+            std::printf("\nPrecedence violation (%d to %d).", p + 1, i + 1);
+            return -1;
+        }
+    }
+    const int d = engine->Duration(i);
+    const int32_t resources = engine->ResourceCount();
+    for (int o = d - 1; o >= 0; --o) {
+        const int64_t u = static_cast<int64_t>(t) + o;
+        for (int32_t k = resources; k >= 1; --k) {
+            const int r = engine->CurrentRequirement(i, k);
+            const int free = u > INT32_MAX ? 0 : Free(k, static_cast<int>(u));
+            if (free < r) {
+                std::printf("\nResource violation (number %d, at instant %lld, needed %d available %d for schedule "
+                            "activity %d)",
+                            k, static_cast<long long>(u), r, free, i + 1);
+                return -(o + 1);
+            }
+        }
+    }
+    Schedule(i, t, true, -1, -1);
+    return t;
+}

@@ -1,10 +1,72 @@
 // CSchedule: a partial schedule of the instance held by a CRCPSP, with a
-// resource profile that checks and places start times.
+// resource profile that checks and places start times, its own time windows
+// and a lower bound on the makespan of any completion.
+//
+// Placements with window update propagate the new start and ask the engine's
+// lower-bound chain for the bound; a complete schedule that beats the
+// engine's upper bound is handed to the engine as its best schedule.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/TSetOfSets.h"
+#include "engine/TVector.h"
+
+class CRCPSP;
+
 class CSchedule {
 public:
+    int32_t bound;
+    int32_t scheduledCount;      // placements made minus removals
+    TSetOfSets<int> profile;     // row k-1: free capacity of resource k per instant
+    TVector<int> earliestStart;  // the schedule's own windows
+    TVector<int> latestStart;
+    TVector<int> starts;         // -1: not placed
+    CRCPSP* engine;              // not owned
+    BMatrix* placed;             // owned; bit i while activity i is placed
+
+    CSchedule(CRCPSP* engine, bool noReset = false);
+    CSchedule(const CSchedule&) = delete;
+    CSchedule& operator=(const CSchedule&) = delete;
     virtual ~CSchedule();
+
+    // A new schedule for the engine (reset), or null when it, or the resource
+    // profile the engine's horizon needs, cannot be allocated.
+    static CSchedule* Create(CRCPSP* engine);
+
+    virtual CSchedule* Clone();
+    virtual void Reset();
+    virtual void Schedule(int activity, int time, bool update, int advance, int givenBound);
+    virtual int StartTime(int activity);
+    virtual void Unschedule(int activity, int start, bool warn);
+
+    int ScheduleEarliest(int activity);
+    int CheckAndSchedule(int activity, int time);
+    int LowerBoundLevel();
+
+    // False when the last Reset could not allocate the whole profile; the
+    // profile then has no rows and every instant reads as having no capacity.
+    bool ProfileHeld() const { return profileHeld; }
+    // Free capacity of resource k at instant u: none before 0, at or after
+    // the engine's upper bound, or past the profile.
+    int Free(int k, int u) const;
+
+private:
+    int32_t ActivityCount() const;
+    bool WindowsLoaded() const;
+    void LoadWindows();
+    void Take(int activity, int time, int sign);
+    void AskBound(bool settled);
+    void CompletionTest();
+    void Propagated(int activity);
+    bool AllocateProfile(int32_t resources, int32_t length);
+
+    bool profileHeld = false;
+    // The windows are what the chain's ApplyPartialSchedule would make of
+    // them for the placed activities, as of this upper bound and engine
+    // horizon: the chain then skips that work (see BoundChain.cpp).
+    bool windowsSettled = false;
+    int32_t settledBound = -1;
+    int32_t settledHorizon = -1;
+    int32_t placedReal = 0;  // real activities placed (by the bits)
 };

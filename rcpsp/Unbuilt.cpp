@@ -3,6 +3,3 @@
 #include "rcpsp/CRCPSP.h"
 
 void CRCPSP::RunTest() {}
-void CRCPSP::SaveInstance(FILE*) {}
-void CRCPSP::ReadInput(FILE*) {}
-void CRCPSP::PrintSolution(FILE*) {}

@@ -83,10 +83,16 @@ const CommandCase kCommandCases[] = {
     {"SetFileAlone", {"S.csv"}, CommandCase::exactly, "\nSet statistics:\nNumber of instances:\t 0\n"},
     {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
      "\nSet statistics:\nNumber of instances:\t 0\n"},
+    // The upload forms: here the set file is missing.
+    {"Upload", {"S.csv", "R.csv"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"UploadWithoutSolutions", {"S.csv", "R.csv", "noSolutions"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"UploadWithPSPLIBReport", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"UploadWithFolders", {"S.csv", "R.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
+     "\nCannot open S.csv file.\n"},
+    {"UploadKeywordWithFolders", {"S.csv", "R.csv", "KORVAX", "dataPath:a/:b/"}, CommandCase::exactly,
+     "\nCannot open S.csv file.\n"},
     // Operations that this build does not hold answer with the usage text.
-    {"Upload", {"S.csv", "R.csv"}, CommandCase::usageThenNewline, ""},
-    {"UploadWithKeyword", {"S.csv", "R.csv", "noSolutions"}, CommandCase::usageThenNewline, ""},
-    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::usageThenNewline, ""},
     {"Generation", {"S.csv", "out"}, CommandCase::usageThenNewline, ""},
     {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::usageThenNewline, ""},
     // The folder argument is not last: it is the base name of a generation.
@@ -103,7 +109,9 @@ const CommandCase kCommandCases[] = {
     {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::usageThenNewline, ""},
     // Upload keywords count wherever they stand in the third argument, and
     // with their case; a base name as second argument makes a generation.
-    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::usageThenNewline, ""},
+    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
+    {"KeywordWithinAnUploadArgument", {"S.csv", "R.csv", "xnoSolutionsx"}, CommandCase::exactly,
+     "\nCannot open S.csv file.\n"},
     {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::usageThenNewline, ""},
     {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, "\nArguments not valid.\n"},
 };

@@ -167,7 +167,7 @@ TEST(EngineObject, ResetEmptiesTheInstance)
     engine.boundUseful[2][4] = 5;
     engine.chainCalls[1] = 8;
     engine.closureTriangle = new TClosureTriangle(4);
-    engine.bestSchedule = new CSchedule;
+    engine.bestSchedule = new CSchedule(&engine);
     // Work tables of the bounds, filled as the bounds would.
     TVector<int>* vectors[] = {&engine.labelIndex,       &engine.pmEarliestStart, &engine.pmTails,
                                &engine.distinctStarts,   &engine.distinctFinishes, &engine.pmSpare,

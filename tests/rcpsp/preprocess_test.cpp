@@ -91,7 +91,7 @@ TEST(Preprocess, ForgetsTheBestSchedule)
 {
     CRCPSP engine;
     Build(engine, SingleModeInstance{{1}, {1}, {{1}}, {}});
-    engine.bestSchedule = new CSchedule;
+    engine.bestSchedule = new CSchedule(&engine);
     engine.Preprocess();
     EXPECT_EQ(engine.bestSchedule, nullptr);
 }

@@ -1,0 +1,78 @@
+// The files an upload writes besides the set file: the names of the
+// best-known-solutions file and of the reports, the lower-bound research
+// report, and the names the PSPLIB upper-bound report reads from an
+// instance file name.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "dataset/CSV.h"
+
+// The set file's path up to the first ".csv" of its own name (the part after
+// its last separator), and whether that name holds a ".csv". A folder named
+// "x.csv.d" does not count: only the file's own name does.
+struct SetFileStem {
+    std::string stem;  // the whole path when the name holds no ".csv"
+    bool hasCsv = false;
+};
+SetFileStem StemOfSetFile(const char* setFile);
+
+// "<stem>_BKS.csv"; empty when the set file's name holds no ".csv" (such a
+// set has no best-known-solutions file).
+std::string BKSFileName(const char* setFile);
+
+// "<stem>_<results name without folders, up to its first .csv>_LB.txt".
+std::string LBReportName(const char* setFile, const char* resultsFile);
+
+// "<stem>_KORVAXreport.txt".
+std::string KorvaxReportName(const char* setFile);
+
+// "<stem>_UB_<instance name, separators made '_'>.txt".
+std::string PSPLIBReportName(const char* setFile, const std::string& instanceName);
+
+// The set name of the lower-bound report: the set file's own name up to its
+// first '.', a leading 'J' written 'j'.
+std::string LBReportSetName(const char* setFile);
+
+// The set type the lower-bound report names, from the set file's "Format"
+// row: "mm" for a multi-mode set, "sm" otherwise.
+const char* SetTypeName(const CSVTable& setTable);
+
+// The lower-bound research report of one upload, open from the start of the
+// rows to their end. Closing it writes the closing rule; Abandon closes
+// without it.
+class LBReport {
+public:
+    LBReport() = default;
+    LBReport(const LBReport&) = delete;
+    LBReport& operator=(const LBReport&) = delete;
+    ~LBReport() { Abandon(); }
+
+    // Opens the file and writes its header; false (and no report) when the
+    // file cannot be opened.
+    bool Open(const char* setFile, const char* resultsFile, const CSVTable& setTable,
+              const CSVTable& resultsTable);
+    // One line per new lower bound, when the instance name gives a
+    // parameter and an instance number of 1 or more.
+    void AddBound(const char* ref1, int32_t bound);
+    void Close();
+    void Abandon();
+    bool IsOpen() const { return file_ != nullptr; }
+
+private:
+    FILE* file_ = nullptr;
+};
+
+// The numbers a PSPLIB instance name carries: "j3010_1.sm" is set "j30",
+// parameter 10, instance 1; "j12060_10.sm" set "j120".
+struct PSPLIBName {
+    std::string set;
+    int32_t parameter = 0;
+    int32_t instance = 0;
+};
+PSPLIBName ReadPSPLIBName(const std::string& instanceName);
+
+// The integer standing at the start of text (standard decimal conversion,
+// 0 when text holds none there).
+int32_t LeadingInt(const std::string& text, size_t from);

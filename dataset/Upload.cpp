@@ -1,0 +1,439 @@
+#include "dataset/Upload.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "dataset/Interaction.h"
+#include "dataset/Performance.h"
+#include "dataset/Reports.h"
+#include "dataset/SetFile.h"
+#include "dataset/Validation.h"
+#include "engine/Host.h"
+#include "engine/Numbers.h"
+#include "rcpsp/CRCPSP.h"
+#include "rcpsp/ReadText.h"
+
+namespace {
+
+const char* const kBKSHeaders[] = {"# Author(s)", "# Reference", "# Date", "# Hardware / software",
+                                   "# Stop criteria", "# Submission date"};
+const char* const kBKSColumns[] = {"ID", "Type", "Value", "Time", "Solution"};
+
+// A row of the results file or of the set file with room for every cell the
+// upload reads.
+constexpr int32_t kResultRowCells = 4;
+
+bool IsType(const CSVRow& row, const char* type) { return std::strcmp(CellText(row, 1), type) == 0; }
+bool ClaimsUB(const CSVRow& row) { return IsType(row, "optimal") || IsType(row, "heuristic"); }
+bool ClaimsLB(const CSVRow& row) { return IsType(row, "optimal") || IsType(row, "lower bound"); }
+
+// A new cell of its own for the table, a copy of text.
+void AddCell(CSVRow& row, const char* text)
+{
+    char* cell = NewCell(text ? text : "");
+    if (cell) row.Add(cell);
+}
+
+// Reads a whole file into a table; false when it does not open.
+bool ReadTable(const char* path, CSVTable& table)
+{
+    FILE* file = HostOpen(path, "rt");
+    if (!file) return false;
+    LoadCSVFile(table, file, ";");
+    std::fclose(file);
+    return true;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(HostPath(path.c_str()).c_str(), &info) == 0;
+}
+
+// A claimed value is a whole number of 0 or more: any other text would be
+// read as some number and saved as a bound.
+bool ReadClaimedValue(const char* text, int32_t& value) { return ParseInteger(text, value) && value >= 0; }
+
+// Counters of one upload, in the order the summary reports them.
+struct Counters {
+    int32_t newLB = 0;
+    int32_t newUB = 0;
+    int32_t newOPT = 0;
+    int32_t closedAnalysed = 0;
+    int32_t newClosed = 0;
+    int32_t openUpdated = 0;
+};
+
+// One run of the upload: its tables (its own, or the caller's), engine,
+// report and counters. The tables it read itself are released when the run
+// ends, on every path; the caller's never are.
+class UploadRun {
+public:
+    UploadRun(const char* setFile, const char* resultsFile, bool validate, int32_t checkId, bool psplib, bool korvax,
+              CSVTable* setTable, CSVTable* resultsTable)
+        : setFile_(setFile ? setFile : ""), resultsFile_(resultsFile ? resultsFile : ""), validate_(validate),
+          checkId_(checkId), psplib_(psplib), korvax_(korvax), callerSet_(setTable), callerResults_(resultsTable),
+          set_(setTable ? *setTable : ownSet_), results_(resultsTable ? *resultsTable : ownResults_)
+    {
+    }
+    ~UploadRun()
+    {
+        FreeCSVData(ownSet_);
+        FreeCSVData(ownResults_);
+        FreeCSVData(bks_);
+    }
+
+    bool Run();
+
+private:
+    bool ReadFiles();
+    bool FindLayout();
+    void AppendRecordSet();
+    int32_t InstanceOf(int32_t r);
+    int32_t SetRowOf(int32_t id);
+    // Handles result row r; false when the loop must end (a claim that could
+    // not be checked).
+    bool HandleRow(int32_t r, int32_t& shown);
+    void ClaimLB(int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub);
+    void ClaimUB(int32_t r, int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub);
+    void Summarise();
+    void Save();
+
+    std::string setFile_;
+    std::string resultsFile_;
+    bool validate_;
+    int32_t checkId_;
+    bool psplib_;
+    bool korvax_;
+    CSVTable* callerSet_;
+    CSVTable* callerResults_;
+    CSVTable ownSet_;
+    CSVTable ownResults_;
+    CSVTable& set_;
+    CSVTable& results_;
+    CSVTable bks_;
+    std::string bksName_;  // empty: no best-known-solutions file this run
+    LBReport lbReport_;
+    PerformanceTables tables_;
+    std::unique_ptr<CRCPSP> engine_;
+    int32_t columnRow_ = -1;
+    int32_t offset_ = 0;
+    int32_t reference_ = 1;
+    Counters counters_;
+    bool invalid_ = false;
+};
+
+bool UploadRun::ReadFiles()
+{
+    if (!callerSet_ && !ReadTable(setFile_.c_str(), ownSet_)) {
+        ShowError("\nCannot open %s file.", setFile_.c_str());
+        return false;
+    }
+    if (checkId_ < 0) {
+        bksName_ = BKSFileName(setFile_.c_str());
+        if (!bksName_.empty() && !ReadTable(bksName_.c_str(), bks_)) {
+            // A file that is there but cannot be read must not be replaced by
+            // the template: its solutions would be lost.
+            if (FileExists(bksName_)) {
+                ShowError("\nCannot open %s file.", bksName_.c_str());
+                return false;
+            }
+            FillBKSTemplate(bks_);
+        }
+    }
+    if (!callerResults_ && !ReadTable(resultsFile_.c_str(), ownResults_)) {
+        ShowError("\nCannot open %s file.", resultsFile_.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool UploadRun::FindLayout()
+{
+    for (int32_t r = 0; r < results_.count && columnRow_ < 0; ++r)
+        if (results_.items[r].count >= kResultRowCells) columnRow_ = r;
+    if (columnRow_ <= 0) {
+        ShowError("\nNo results found in %s. Check the format by comparing with other results files.",
+                  resultsFile_.c_str());
+        return false;
+    }
+    int32_t first = -1;
+    for (int32_t r = 0; r < set_.count && first < 0; ++r)
+        if (IsInstanceRow(set_.items[r])) first = r;
+    if (first <= 0) {
+        ShowError("\nNo set data was found in %s.", setFile_.c_str());
+        return false;
+    }
+    offset_ = first - 1;
+    reference_ = NewReferenceNumber(set_, first);
+    return true;
+}
+
+void UploadRun::AppendRecordSet()
+{
+    CSVRow& head = set_[set_.count];
+    AddCell(head, "ID");
+    AddCell(head, std::to_string(reference_).c_str());
+    // Copies of their own: the results table is released on its own.
+    for (int32_t r = 0; r < columnRow_; ++r) {
+        const CSVRow& header = results_.items[r];
+        CSVRow& copy = set_[set_.count];
+        for (int32_t c = 0; c < header.count; ++c) AddCell(copy, CellText(header, c));
+    }
+}
+
+int32_t UploadRun::InstanceOf(int32_t r)
+{
+    const CSVRow& row = results_.items[r];
+    if (row.count < kResultRowCells) return -1;
+    const char* cell = CellText(row, 0);
+    int32_t id = 0;
+    // Only a cell that is wholly a number is an ID: "30_1.sm" is a file name.
+    if (ParseInteger(cell, id) && id >= 1) return id;
+    for (int32_t s = 0; s < set_.count; ++s) {
+        const CSVRow& candidate = set_.items[s];
+        if (candidate.count >= kInstanceRowCells && std::strcmp(CellText(candidate, kColRef1), cell) == 0 &&
+            std::strcmp(CellText(candidate, kColRef2), "0") == 0 &&
+            std::strcmp(CellText(candidate, kColRef3), "0") == 0 && CellInt(candidate, kColID) >= 1)
+            return CellInt(candidate, kColID);
+    }
+    return -1;
+}
+
+int32_t UploadRun::SetRowOf(int32_t id)
+{
+    // Only rows that hold every cell the upload reads count, and the lookup
+    // reads the table without growing it.
+    auto fits = [&](int64_t s) {
+        return s >= 0 && s < set_.count && set_.items[s].count >= kInstanceRowCells &&
+               CellInt(set_.items[s], kColID) == id;
+    };
+    const int64_t expected = int64_t{offset_} + id;
+    if (fits(expected)) return static_cast<int32_t>(expected);
+    for (int32_t s = 0; s < set_.count; ++s)
+        if (fits(s)) return s;
+    return -1;
+}
+
+void UploadRun::ClaimLB(int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub)
+{
+    if (ub > 0 && ub < value) {
+        invalid_ = true;
+        ShowError("\nNew lower bound invalid in instance %d.", id);
+    }
+    if (lb != 0 && lb >= value) return;
+    SetResult(set_, s, value, reference_, time, kLB, callerSet_ != nullptr);
+    ++counters_.newLB;
+    lbReport_.AddBound(CellText(set_.items[s], kColRef1), value);
+    tables_.bestLB[s] = value;
+    if (value == ub)
+        ++counters_.newClosed;
+    else
+        ++counters_.openUpdated;
+}
+
+void UploadRun::ClaimUB(int32_t r, int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub)
+{
+    if (ub != 0 && value >= ub) return;
+    SetResult(set_, s, value, reference_, time, kUB, callerSet_ != nullptr);
+    ++counters_.newUB;
+    if (!bksName_.empty()) UpdateBKSRow(results_, bks_, r, CellInt(set_.items[s], kColID));
+    tables_.bestUB[s] = value;
+    if (value < lb) {
+        invalid_ = true;
+        ShowError("\nOld lower bound invalid in instance %d.\nResults from reference %s should be removed before continue.",
+                  id, CellText(set_.items[s], kColLBRef));
+    }
+    if (value == lb)
+        ++counters_.newClosed;
+    else
+        ++counters_.openUpdated;
+}
+
+bool UploadRun::HandleRow(int32_t r, int32_t& shown)
+{
+    const int32_t id = InstanceOf(r);
+    const bool resultRow = r > columnRow_ && results_.items[r].count >= kResultRowCells;
+    if (id < 1) {
+        if (resultRow)
+            ShowError("\nResult row %d (%s) names no instance of the set; skipped.", r + 1,
+                      CellText(results_.items[r], 0));
+        return true;
+    }
+    if (checkId_ >= 0 && id != checkId_) return true;
+    RowProgress(r, results_.count, shown);
+
+    const int32_t s = SetRowOf(id);
+    if (s < 0) {
+        ShowError("\nResult on instance %d cannot be record, since it does exist in set %s.", id, setFile_.c_str());
+        return true;
+    }
+    const CSVRow& row = results_.items[r];
+    const CSVRow& setRow = set_.items[s];
+    const int32_t lb = CellInt(setRow, kColLBValue);
+    const int32_t ub = CellInt(setRow, kColUBValue);
+    const int32_t opt = CellInt(setRow, kColOPTValue);
+    if (lb == ub) ++counters_.closedAnalysed;
+
+    tables_.bestLB[s] = lb;
+    tables_.bestUB[s] = ub;
+    if (setRow.count > kColCPM) tables_.cpm[s] = CellInt(setRow, kColCPM);
+    if (!ClaimsUB(row) && !ClaimsLB(row)) {
+        ShowError("\nResult row %d (%s) has the type \"%s\", none of \"optimal\", \"heuristic\" and \"lower bound\"; "
+                  "it claims nothing.",
+                  r + 1, CellText(row, 0), CellText(row, 1));
+        return true;
+    }
+    int32_t value = 0;
+    if (!ReadClaimedValue(CellText(row, 2), value)) {
+        invalid_ = true;
+        ShowError("\nResult row %d (%s): the value \"%s\" is not a whole number of 0 or more.", r + 1,
+                  CellText(row, 0), CellText(row, 2));
+        return true;
+    }
+    const int32_t time = CellInt(row, 3);
+    if (ClaimsUB(row) && (tables_.claimedUB[s] == -1 || value < tables_.claimedUB[s])) tables_.claimedUB[s] = value;
+    if (ClaimsLB(row) && (tables_.claimedLB[s] == -1 || value > tables_.claimedLB[s])) tables_.claimedLB[s] = value;
+
+    if (id == checkId_ && ClaimsUB(row))
+        VerifyUpperBound(invalid_, setFile_.c_str(), *engine_, s, id, r, set_, results_, true, false, false);
+    if (ClaimsUB(row) && validate_ && (ub == 0 || value < ub) &&
+        !VerifyUpperBound(invalid_, setFile_.c_str(), *engine_, s, id, r, set_, results_, false, psplib_, korvax_))
+        return false;
+    if (ClaimsLB(row)) ClaimLB(s, id, value, time, lb, ub);
+    if (ClaimsUB(row)) ClaimUB(r, s, id, value, time, lb, ub);
+    if (IsType(row, "optimal") && opt == 0) {
+        SetResult(set_, s, value, reference_, time, kOPT, callerSet_ != nullptr);
+        ++counters_.newOPT;
+    }
+    return true;
+}
+
+void UploadRun::Save()
+{
+    // The set file and the best-known-solutions file are replaced together:
+    // the schedules behind the set's new upper bounds live only in the
+    // latter, so neither may be replaced unless both were written whole.
+    HostReplacement setReplacement(setFile_.c_str());
+    bool saved = setReplacement.Prepare([this](FILE* file) { return SaveCSVFile(set_, file); });
+    std::unique_ptr<HostReplacement> bksReplacement;
+    if (!bksName_.empty()) {
+        bksReplacement = std::make_unique<HostReplacement>(bksName_.c_str());
+        saved = bksReplacement->Prepare([this](FILE* file) { return SaveCSVFile(bks_, file); }) && saved;
+    }
+    // The solutions first: a new solution whose bound did not reach the set
+    // file is found improving again by the next upload, while a bound whose
+    // solution was lost could never be shown again.
+    saved = saved && (!bksReplacement || bksReplacement->Commit());
+    saved = saved && setReplacement.Commit();
+    if (saved)
+        ShowMessage("\nResults saved in %s", setFile_.c_str());
+    else
+        ShowMessage("\nResults cannot be saved in %s", setFile_.c_str());
+    if (bksName_.empty()) return;
+    if (saved)
+        ShowMessage("\nBKS saved in %s", bksName_.c_str());
+    else
+        ShowMessage("\nBKS cannot be saved in %s", bksName_.c_str());
+}
+
+void UploadRun::Summarise()
+{
+    BeginReport();
+    const Counters& c = counters_;
+    if (c.newLB == 0 && c.newUB == 0 && c.newOPT == 0) {
+        ShowMessage("\nNothing changed since there are no new lower bounds, upper bounds nor optimal solutions.");
+    } else {
+        ShowMessage("\nNew results:");
+        if (c.newLB > 0) ShowMessage("\n %d new lower bounds", c.newLB);
+        if (c.newUB > 0) ShowMessage("\n %d new upper bounds", c.newUB);
+        if (c.newOPT > 0) ShowMessage("\n %d new optimal solutions", c.newOPT);
+        if (c.closedAnalysed > 0) ShowMessage("\n %d previous closed instances analysed", c.closedAnalysed);
+        if (c.newClosed > 0) ShowMessage("\n %d new closed instances", c.newClosed);
+        if (c.openUpdated > 0) ShowMessage("\n %d open instances updates (upper and lower bounds)", c.openUpdated);
+        Save();
+    }
+    ShowReport();
+    if (checkId_ < 1) ReportPerformance(tables_);
+}
+
+bool UploadRun::Run()
+{
+    if (!ReadFiles()) return false;
+    if (psplib_) lbReport_.Open(setFile_.c_str(), resultsFile_.c_str(), set_, results_);
+    tables_.Start(set_.count);
+    if (!FindLayout()) {
+        lbReport_.Abandon();
+        return false;
+    }
+    engine_ = std::make_unique<CRCPSP>();
+    AppendRecordSet();
+
+    int32_t shown = 0;
+    for (int32_t r = 0; r < results_.count; ++r)
+        if (!HandleRow(r, shown)) break;
+
+    bool result = !invalid_;
+    if (invalid_)
+        ShowError("\nInvalid data found, nothing changed.");
+    else
+        Summarise();
+    lbReport_.Close();
+    return result;
+}
+
+}  // namespace
+
+void FillBKSTemplate(CSVTable& bksTable)
+{
+    for (const char* header : kBKSHeaders) {
+        CSVRow& row = bksTable[bksTable.count];
+        AddCell(row, header);
+        AddCell(row, "check dataset file");
+    }
+    CSVRow& columns = bksTable[bksTable.count];
+    for (const char* column : kBKSColumns) AddCell(columns, column);
+}
+
+void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id)
+{
+    if (resultsRow < 0 || resultsRow >= resultsTable.count) return;
+    int32_t target = -1;
+    for (int32_t b = 0; b < bksTable.count && target < 0; ++b)
+        if (CellInt(bksTable.items[b], 0) == id) target = b;
+    if (target < 0) target = bksTable.count;
+    CSVRow& row = bksTable[target];
+    for (int32_t c = 0; c < row.count; ++c) FreeCell(row.items[c]);
+    row.count = 0;
+    AddCell(row, std::to_string(id).c_str());
+    const CSVRow& result = resultsTable.items[resultsRow];
+    for (int32_t c = 1; c < result.count; ++c) AddCell(row, CellText(result, c));
+}
+
+int32_t NewReferenceNumber(const CSVTable& setTable, int32_t firstInstanceRow)
+{
+    int64_t largest = 0;
+    for (int32_t r = firstInstanceRow < 0 ? 0 : firstInstanceRow; r < setTable.count; ++r) {
+        const CSVRow& row = setTable.items[r];
+        if (row.count >= kInstanceRowCells) {
+            for (BoundTriple triple : {kLB, kUB, kOPT})
+                if (BoundReference(row, triple) > largest) largest = BoundReference(row, triple);
+        } else if (row.count == 2 && std::strcmp(CellText(row, 0), "ID") == 0) {
+            // A record-set block: its number stays taken even when the
+            // bounds it brought were cut off by a subset.
+            if (CellInt(row, 1) > largest) largest = CellInt(row, 1);
+        }
+    }
+    return ClampToInt32(largest + 1);
+}
+
+bool UploadResults(const char* setFile, const char* resultsFile, bool validate, int32_t checkId, bool psplib,
+                   bool korvax, CSVTable* setTable, CSVTable* resultsTable)
+{
+    UploadRun run(setFile, resultsFile, validate, checkId, psplib, korvax, setTable, resultsTable);
+    return run.Run();
+}

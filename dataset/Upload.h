@@ -1,0 +1,36 @@
+// The results upload: merges a researcher's results file into the set file,
+// after validating every improving upper bound against its instance, keeps
+// the best-known-solutions file and reports on the submission. With a check
+// ID it is the solution check of one instance.
+#pragma once
+
+#include <cstdint>
+
+#include "dataset/CSV.h"
+
+// setFile, resultsFile: paths. validate: check the schedule behind each
+// improving upper bound ("noSolutions" switches it off). checkId: negative
+// for an upload, an instance ID for a solution check. psplib, korvax: the
+// report options (never both). setTable, resultsTable: the caller's tables
+// (the desktop program's), worked on in place and never released here; null
+// to read the files.
+//
+// False when a file cannot be read, when the results or the set hold no
+// data, and when invalid data was found (then nothing is saved); true
+// otherwise, also when nothing changed or a save failed.
+bool UploadResults(const char* setFile, const char* resultsFile, bool validate, int32_t checkId, bool psplib,
+                   bool korvax, CSVTable* setTable = nullptr, CSVTable* resultsTable = nullptr);
+
+// Puts a copy of results row resultsRow into the best-known-solutions table
+// as the row of instance id: the row of that instance is replaced where it
+// stands, or a new row is appended. Cell 0 becomes the numeric ID.
+void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id);
+
+// The reference number of a new upload: 1 plus the largest reference of the
+// instance rows from firstInstanceRow on and of the record-set blocks ("ID"
+// rows of two cells) already in the set, at least 1.
+int32_t NewReferenceNumber(const CSVTable& setTable, int32_t firstInstanceRow);
+
+// The template a best-known-solutions file starts from: six header rows and
+// the column row.
+void FillBKSTemplate(CSVTable& bksTable);

@@ -1,0 +1,571 @@
+// The results upload: the files it reads and writes, the bound-order rules,
+// the validation of submitted schedules and every rejection, the reports,
+// and the rules it keeps where a file is malformed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DatasetTestSupport.h"
+#include "dataset/CSV.h"
+#include "dataset/Performance.h"
+#include "dataset/Reports.h"
+#include "dataset/SetFile.h"
+#include "dataset/Upload.h"
+#include "rcpsp/CRCPSP.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dataset_test::ReadFile;
+using dataset_test::ScratchFolder;
+using dataset_test::WriteFile;
+
+const std::string kData = std::string(QUANDREL_TEST_DATA) + "/upload/";
+
+// three.rcp: 3 parallel activities (d 3, 2, 4; r 2, 1, 3; capacity 4), CPM
+// 4, sum 9, best makespan 7. four.rcp: chains 1->3 and 2->4 (d 1, 2, 3, 4),
+// two resources with room for all, CPM and optimum 6.
+const std::string kSetHead =
+    "Title;Upload tests\nFormat;rcp\n"
+    "ID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time;CPM\n";
+const std::string kSetRows =
+    "1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n"
+    "2;four.rcp;0;0;6;CPM;0;10;Sum PT;0;0;0;0;6\n";
+const std::string kSet = kSetHead + kSetRows + "# Record sets:\n";
+
+const std::string kResultsHead = "# Author(s);A. Tester\n# Reference;Test paper\n# Date;2026\nID;Type;Value;Time;Solution\n";
+
+struct UploadRun {
+    bool result = false;
+    std::string output;
+};
+
+// A set, its instances and a results file in a folder of their own, with
+// the instance folder set as the command line would set it.
+class Upload : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string input = scratch / "stdin.txt";
+        WriteFile(input, "");
+        ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
+        for (const char* file : {"three.rcp", "four.rcp", "tiny.mm", "j3010_1.rcp", "j1012_3.mm"})
+            fs::copy_file(kData + file, scratch / file);
+        setFile = scratch / "S.csv";
+        resultsFile = scratch / "R.csv";
+    }
+
+    // Names the set (which resets the folders) and points the folders here.
+    void UseFolders()
+    {
+        CRCPSP engine;
+        CSVTable none;
+        LoadSetInstance("", engine, 1, nullptr, nullptr, &none);
+        LoadSetInstance(setFile.c_str(), engine, 1000000, nullptr, nullptr, nullptr);
+        std::strcpy(g_instancePath, scratch.Prefix().c_str());
+        std::strcpy(g_resourcePath, scratch.Prefix().c_str());
+    }
+
+    UploadRun Run(const std::string& set, const std::string& results, bool validate = true, int32_t checkId = -1,
+                  bool psplib = false, bool korvax = false)
+    {
+        WriteFile(setFile, set);
+        WriteFile(resultsFile, results);
+        UseFolders();
+        return RunAgain(validate, checkId, psplib, korvax);
+    }
+
+    UploadRun RunAgain(bool validate = true, int32_t checkId = -1, bool psplib = false, bool korvax = false)
+    {
+        UploadRun run;
+        testing::internal::CaptureStdout();
+        run.result = UploadResults(setFile.c_str(), resultsFile.c_str(), validate, checkId, psplib, korvax);
+        run.output = testing::internal::GetCapturedStdout();
+        return run;
+    }
+
+    std::string Bks() { return ReadFile(scratch / "S_BKS.csv"); }
+
+    ScratchFolder scratch;
+    std::string setFile;
+    std::string resultsFile;
+};
+
+const std::string kBksTemplate =
+    "# Author(s);check dataset file\n# Reference;check dataset file\n# Date;check dataset file\n"
+    "# Hardware / software;check dataset file\n# Stop criteria;check dataset file\n"
+    "# Submission date;check dataset file\nID;Type;Value;Time;Solution\n";
+
+TEST_F(Upload, AcceptedClaimsAreMergedAndReportedAndASecondUploadChangesNothing)
+{
+    const std::string results = kResultsHead +
+                                "1;heuristic;7;100;0;0;0;3;7\n"
+                                "2;optimal;6;50;0;0;0;1;2;6\n";
+    UploadRun run = Run(kSet, results);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(run.output,
+              "\nNew results:\n 2 new upper bounds\n 1 new optimal solutions\n 1 new closed instances"
+              "\n 1 open instances updates (upper and lower bounds)"
+              "\nResults saved in " + setFile + "\nBKS saved in " + scratch / "S_BKS.csv" +
+              "\nInstances: 2\nOptimal results: 1 (50.00%)"
+              "\nUpper Bounds: 2\n- Average deviations:\n  - over CPM: 37.50%\n  - over best LB: 37.50%"
+              "\n  - over best UB: 0.00%\n- Best Known: 2 (100.00%)\n- Closed (using best LBs): 1 (50.00%)"
+              "\n- Sum of time units: 13\n- Open time units: \n  - to LBs: 3 (30.00%)\n  - to UBs: 0 (0.00%)"
+              "\nLower Bounds: 1\n- Average deviations:\n  - over CPM: 0.00%\n  - below best LB: 0.00%"
+              "\n  - below best UB: 0.00%\n- Best Known: 1 (50.00%)\n- Closed (using best UBs): 1 (50.00%)"
+              "\n- Sum of time units: 6");
+    EXPECT_EQ(ReadFile(setFile), kSetHead +
+                                     "1;three.rcp;0;0;4;CPM;0;7;1;100;0;0;0;4\n"
+                                     "2;four.rcp;0;0;6;CPM;0;6;1;50;6;1;50;6\n"
+                                     "# Record sets:\nID;1\n# Author(s);A. Tester\n# Reference;Test paper\n# Date;2026\n");
+    const std::string bks = kBksTemplate + "1;heuristic;7;100;0;0;0;3;7\n2;optimal;6;50;0;0;0;1;2;6\n";
+    EXPECT_EQ(Bks(), bks);
+
+    const std::string saved = ReadFile(setFile);
+    run = RunAgain();
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(run.output.rfind("\nNothing changed since there are no new lower bounds, upper bounds nor optimal solutions."
+                               "\nInstances: 2",
+                               0),
+              0u)
+        << run.output;
+    EXPECT_EQ(ReadFile(setFile), saved);
+    EXPECT_EQ(Bks(), bks);
+}
+
+// One flaw each: the upload is invalid, says why, and saves nothing.
+struct RejectCase {
+    const char* name;
+    std::string rows;
+    const char* says;  // part of the output before the final line
+};
+
+const RejectCase kRejectCases[] = {
+    {"StartBeforeAPredecessorEnds", "2;heuristic;6;0;0;1;0;1;2;6\n",
+     "\nPrecedence violation (2 to 4).\n=====================================\nInstance 2\n"
+     "Error in setting activity 4 to start in 1.\n\nPartial solution:\n"},
+    {"ResourceOverloaded", "1;heuristic;4;0;0;0;0;0;4\n",
+     "\nResource violation (number 1, at instant 2, needed 3 available 2 for schedule activity 4)"},
+    {"ValueIsNotTheSinksStartText", "1;heuristic;7;0;0;0;0;3;07\n", ""},
+    {"ValueIsNotTheSinksStart", "1;heuristic;8;0;0;0;0;3;7\n", ""},
+    {"StartBeforeTheWindow", "2;heuristic;6;0;0;0;0;1;2;5\n", "\nTime window error."},
+    {"OneStartTooFew", "1;heuristic;7;0;0;0;0;7\n",
+     "\nSchedule of instance 1 does not have 5 start times (have 4), one for each activity."},
+    {"NegativeValue", "1;lower bound;-1;0\n",
+     "\nResult row 6 (1): the value \"-1\" is not a whole number of 0 or more."},
+    {"ValueIsNoNumber", "1;heuristic;abc;0\n",
+     "\nResult row 6 (1): the value \"abc\" is not a whole number of 0 or more."},
+    {"LowerBoundAboveTheUpperBound", "1;lower bound;10;0\n", "\nNew lower bound invalid in instance 1."},
+    {"UpperBoundBelowTheLowerBound", "1;heuristic;3;0\n",
+     "\nOld lower bound invalid in instance 1.\nResults from reference CPM should be removed before continue."},
+};
+
+class UploadRejects : public Upload, public testing::WithParamInterface<RejectCase> {};
+
+TEST_P(UploadRejects, TheWholeUploadAndSavesNothing)
+{
+    const RejectCase& c = GetParam();
+    // A valid claim first: it is not saved either.
+    const bool withoutSolutions = std::string(c.name) == "UpperBoundBelowTheLowerBound";
+    UploadRun run = Run(kSet, kResultsHead + "2;lower bound;6;0\n" + c.rows, !withoutSolutions);
+    EXPECT_FALSE(run.result);
+    const std::string tail = "\nInvalid data found, nothing changed.";
+    ASSERT_GE(run.output.size(), tail.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(setFile), kSet);
+    EXPECT_FALSE(fs::exists(scratch / "S_BKS.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flaws, UploadRejects, testing::ValuesIn(kRejectCases),
+                         [](const testing::TestParamInfo<RejectCase>& test) { return test.param.name; });
+
+// tiny.mm: activity 1 modes (3; 4, 2) (5; 2, 1), activity 2 modes (2; 3, 6)
+// (4; 1, 3) (6; 1, 0); renewable capacity 4, nonrenewable capacity 7; 1->2.
+const std::string kMultiModeSet =
+    "Format;mm\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time\n"
+    "1;tiny.mm;0;0;5;CPM;0;11;Sum PT;0;0;0;0\n# Record sets:\n";
+
+struct MultiModeCase {
+    const char* name;
+    std::string row;
+    bool accepted;
+    const char* says;
+};
+
+const MultiModeCase kMultiModeCases[] = {
+    {"ModesThatFit", "1;heuristic;7;0;1;2;0;0;3;7", true, "\n 1 new upper bounds"},
+    {"NonrenewableOverloaded", "1;heuristic;5;0;1;1;0;0;3;5", false,
+     "\n=====================================\nInstance 1\nError in setting activity modes of resource 2.\n"
+     "\nResource capacity 2: 7\nResource usages: 2 6  total 8.\nPartial solution:\n"},
+    {"ModeOutOfRange", "1;heuristic;7;0;1;4;0;0;3;7", false,
+     "\nSchedule of instance 1 selects mode 4 for activity 3, which has 3 modes."},
+    {"ModeZero", "1;heuristic;7;0;0;2;0;0;3;7", false,
+     "\nSchedule of instance 1 selects mode 0 for activity 2, which has 2 modes."},
+    {"OneCellTooMany", "1;heuristic;7;0;1;2;0;0;3;7;7", false,
+     "\nSchedule of instance 1 does not have 2 modes and 4 start times (have in total 7), one for each activity."},
+    {"StartBeforeTheSelectedModeEnds", "1;heuristic;7;0;2;2;0;0;3;7", false, "\nPrecedence violation (2 to 3)."},
+};
+
+class UploadMultiMode : public Upload, public testing::WithParamInterface<MultiModeCase> {};
+
+TEST_P(UploadMultiMode, ChecksModesBeforeStarts)
+{
+    const MultiModeCase& c = GetParam();
+    UploadRun run = Run(kMultiModeSet, kResultsHead + c.row + "\n");
+    EXPECT_EQ(run.result, c.accepted) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    if (!c.accepted) {
+        EXPECT_EQ(ReadFile(setFile), kMultiModeSet);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, UploadMultiMode, testing::ValuesIn(kMultiModeCases),
+                         [](const testing::TestParamInfo<MultiModeCase>& test) { return test.param.name; });
+
+TEST_F(Upload, ResultsWithoutHeaderRowOrSetWithoutInstancesHoldNoData)
+{
+    UploadRun run = Run(kSet, "ID;Type;Value;Time\n1;heuristic;7;0\n", false);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.output,
+              "\nNo results found in " + resultsFile + ". Check the format by comparing with other results files.");
+    run = Run(kSet, "# Author(s);x\nID;Type;Value;Time\n1;heuristic;7;0\n", false);
+    EXPECT_TRUE(run.result);
+
+    run = Run(kSetHead, kResultsHead + "1;heuristic;7;0\n", false);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.output, "\nNo set data was found in " + setFile + ".");
+    fs::remove(scratch / "S_BKS.csv");
+    run = Run("1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0\n", kResultsHead + "1;heuristic;7;0\n", false);
+    EXPECT_EQ(run.output, "\nNo set data was found in " + setFile + ".");
+    EXPECT_FALSE(fs::exists(scratch / "S_BKS.csv"));
+
+    UploadRun missing;
+    testing::internal::CaptureStdout();
+    missing.result = UploadResults((scratch / "none.csv").c_str(), resultsFile.c_str(), true, -1, false, false);
+    missing.output = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(missing.result);
+    EXPECT_EQ(missing.output, "\nCannot open " + scratch / "none.csv" + " file.");
+}
+
+TEST_F(Upload, RowsThatNameNoInstanceOrNoKnownTypeAreSaidAndClaimNothing)
+{
+    UploadRun run = Run(kSet, kResultsHead +
+                                  "7;heuristic;5;0\n"
+                                  "nosuch.rcp;heuristic;5;0\n"
+                                  "1;Heuristic;5;0\n"
+                                  "short;row\n",
+                        false);
+    EXPECT_TRUE(run.result);
+    EXPECT_NE(run.output.find("\nResult on instance 7 cannot be record, since it does exist in set " + setFile + "."),
+              std::string::npos);
+    EXPECT_NE(run.output.find("\nResult row 6 (nosuch.rcp) names no instance of the set; skipped."),
+              std::string::npos);
+    EXPECT_NE(run.output.find("\nResult row 7 (1) has the type \"Heuristic\", none of \"optimal\", \"heuristic\" and "
+                              "\"lower bound\"; it claims nothing."),
+              std::string::npos);
+    EXPECT_EQ(run.output.find("short"), std::string::npos);
+    EXPECT_NE(run.output.find("\nNothing changed since"), std::string::npos);
+    EXPECT_EQ(ReadFile(setFile), kSet);
+}
+
+// A name is a name: "1_four.rcp" is instance 2's file, not instance 1.
+TEST_F(Upload, CellThatIsNotWhollyANumberNamesAnInstanceFile)
+{
+    fs::copy_file(scratch / "four.rcp", scratch / "1_four.rcp");
+    const std::string set = kSetHead +
+                            "1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n"
+                            "2;1_four.rcp;0;0;6;CPM;0;10;Sum PT;0;0;0;0;6\n"
+                            "3;four.rcp;res.txt;0;6;CPM;0;10;Sum PT;0;0;0;0;6\n";
+    UploadRun run = Run(set, kResultsHead + "1_four.rcp;heuristic;6;5;0;0;0;1;2;6\nfour.rcp;heuristic;6;5\n");
+    EXPECT_TRUE(run.result) << run.output;
+    const std::string saved = ReadFile(setFile);
+    EXPECT_NE(saved.find("\n2;1_four.rcp;0;0;6;CPM;0;6;1;5;"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\n1;three.rcp;0;0;4;CPM;0;9;Sum PT;"), std::string::npos) << saved;
+    // A row with a resource set is never found by its name.
+    EXPECT_NE(run.output.find("\nResult row 6 (four.rcp) names no instance"), std::string::npos);
+    // The BKS row carries the numeric ID.
+    EXPECT_NE(Bks().find("\n2;heuristic;6;5;0;0;0;1;2;6\n"), std::string::npos) << Bks();
+}
+
+// Rows too short to be instance rows are passed over where the ID would
+// put them, and the lookup adds no rows to the saved file.
+TEST_F(Upload, ShortRowAtTheExpectedPlaceIsPassedOver)
+{
+    const std::string set = kSetHead +
+                            "1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n"
+                            "2;short\n"
+                            "2;four.rcp;0;0;6;CPM;0;10;Sum PT;0;0;0;0;6\n";
+    UploadRun run = Run(set, kResultsHead + "2;heuristic;6;0;0;0;0;1;2;6\n1000000;heuristic;6;0\n"
+                                            "2147483647;heuristic;6;0\n");
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(ReadFile(setFile), kSetHead +
+                                     "1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n"
+                                     "2;short\n"
+                                     "2;four.rcp;0;0;6;CPM;0;6;1;0;0;0;0;6\n"
+                                     "ID;1\n# Author(s);A. Tester\n# Reference;Test paper\n# Date;2026\n");
+}
+
+struct ReferenceCase {
+    const char* name;
+    std::string rows;
+    int32_t expected;
+};
+
+const ReferenceCase kReferenceCases[] = {
+    {"MethodNamesOnly", "1;a;0;0;4;CPM;0;9;Sum PT;0;0;0;0\n", 1},
+    {"LargestOfTheThreeColumns", "1;a;0;0;4;3;0;9;CPM;0;0;7;0\n2;b;0;0;4;5;0;9;1;0;0;0;0\n", 8},
+    {"RecordSetBlocksCountToo", "1;a;0;0;4;3;0;9;CPM;0;0;0;0\n# Record sets:\nID;12\n# Author(s);x\n", 13},
+    {"ShortRowsDoNotCount", "1;a;0;0;4;3;0;9;CPM;0;0;0;0\n2;b;40\n", 4},
+};
+
+class ReferenceNumber : public testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ReferenceNumber, IsOnePastTheLargestInUse)
+{
+    ScratchFolder scratch;
+    CSVTable table;
+    dataset_test::LoadText(table, scratch, "Format;sm\n" + GetParam().rows);
+    EXPECT_EQ(NewReferenceNumber(table, 1), GetParam().expected);
+    FreeCSVData(table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, ReferenceNumber, testing::ValuesIn(kReferenceCases),
+                         [](const testing::TestParamInfo<ReferenceCase>& test) { return test.param.name; });
+
+TEST_F(Upload, BoundOrderAndOptimumRules)
+{
+    // An optimal claim equal to the UB records the optimum without a new UB;
+    // an optimum once recorded is never replaced.
+    const std::string set = kSetHead +
+                            "1;three.rcp;0;0;4;CPM;0;7;Sum PT;0;0;0;0;4\n"
+                            "2;four.rcp;0;0;6;CPM;0;10;Sum PT;0;8;3;0;6\n";
+    UploadRun run = Run(set, kResultsHead + "1;optimal;7;9\n2;optimal;6;9;0;0;0;1;2;6\n");
+    EXPECT_TRUE(run.result) << run.output;
+    // The reference cells hold 3: this upload is number 4.
+    EXPECT_EQ(ReadFile(setFile).substr(kSetHead.size(), 83),
+              "1;three.rcp;0;0;7;4;9;7;Sum PT;0;7;4;9;4\n"
+              "2;four.rcp;0;0;6;CPM;0;6;4;9;8;3;0;6\nID;4\n");
+    EXPECT_EQ(run.output.rfind("\nNew results:\n 1 new lower bounds\n 1 new upper bounds\n 1 new optimal solutions"
+                               "\n 2 new closed instances\nResults saved",
+                               0),
+              0u)
+        << run.output;
+}
+
+TEST_F(Upload, WithoutValidationAnImprovingClaimNeedsNoSolution)
+{
+    UploadRun run = Run(kSet, kResultsHead + "1;heuristic;7;0\n", false);
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_NE(ReadFile(setFile).find("\n1;three.rcp;0;0;4;CPM;0;7;1;0;"), std::string::npos);
+    // With validation the same claim has no schedule to show.
+    run = Run(kSet, kResultsHead + "1;heuristic;7;0\n");
+    EXPECT_FALSE(run.result);
+    EXPECT_NE(run.output.find("does not have 5 start times (have 0)"), std::string::npos);
+}
+
+TEST_F(Upload, TwoUploadsKeepOneBKSRowPerInstanceWhereItFirstStood)
+{
+    UploadRun run = Run(kSet, kResultsHead + "2;heuristic;8;0\n1;heuristic;8;0\n", false);
+    ASSERT_TRUE(run.result);
+    WriteFile(resultsFile, kResultsHead + "1;heuristic;7;3;0;0;0;3;7\n");
+    run = RunAgain();
+    ASSERT_TRUE(run.result) << run.output;
+    EXPECT_EQ(Bks(), kBksTemplate + "2;heuristic;8;0\n1;heuristic;7;3;0;0;0;3;7\n");
+    EXPECT_NE(ReadFile(setFile).find("\nID;1\n# Author(s);A. Tester\n# Reference;Test paper\n# Date;2026\n"
+                                     "ID;2\n"),
+              std::string::npos);
+}
+
+TEST_F(Upload, OnlyLowerBoundsStillWriteTheBKSFile)
+{
+    UploadRun run = Run(kSet, kResultsHead + "1;lower bound;5;0\n");
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(Bks(), kBksTemplate);
+}
+
+// The set file and the BKS file are replaced together: when the BKS file
+// cannot take its new content, the set file keeps its old one too.
+TEST_F(Upload, SetFileStaysWhenTheBKSFileCannotBeReplaced)
+{
+    fs::create_directories(scratch / "S_BKS.csv");
+    UploadRun run = Run(kSet, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
+    EXPECT_TRUE(run.result);
+    EXPECT_NE(run.output.find("\nResults cannot be saved in " + setFile + "\nBKS cannot be saved in " +
+                              scratch / "S_BKS.csv"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(ReadFile(setFile), kSet);
+}
+
+TEST_F(Upload, BKSFileIsNamedFromTheSetFilesOwnName)
+{
+    EXPECT_EQ(BKSFileName("a.csv.d/S.csv"), "a.csv.d/S_BKS.csv");
+    EXPECT_EQ(BKSFileName("a.csv.d\\S.csv.old"), "a.csv.d\\S_BKS.csv");
+    EXPECT_EQ(BKSFileName("a.csv.d/S.txt"), "");
+    EXPECT_EQ(KorvaxReportName("a.csv.d/S.txt"), "a.csv.d/S.txt_KORVAXreport.txt");
+    EXPECT_EQ(LBReportName("d/j30.csv", "x.csv/r/R1.csv"), "d/j30_R1_LB.txt");
+    EXPECT_EQ(PSPLIBReportName("d/j30.csv", "sub/j3010_1.sm"), "d/j30_UB_sub_j3010_1.sm.txt");
+    EXPECT_EQ(LBReportSetName("d/J30.csv"), "j30");
+
+    fs::create_directories(scratch / "x.csv.d");
+    for (const char* file : {"three.rcp", "four.rcp"}) fs::copy_file(scratch / file, scratch / (std::string("x.csv.d/") + file));
+    setFile = scratch / "x.csv.d/S.csv";
+    UploadRun run = Run(kSet, kResultsHead + "1;heuristic;8;0\n", false);
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_TRUE(fs::exists(scratch / "x.csv.d/S_BKS.csv"));
+}
+
+struct NameCase {
+    const char* instance;
+    const char* set;
+    int32_t parameter;
+    int32_t number;
+};
+
+TEST(PSPLIBNames, SetParameterAndInstance)
+{
+    const NameCase cases[] = {{"j3010_1.sm", "j30", 10, 1}, {"j12060_10.sm", "j120", 60, 10},
+                              {"j12_5.sm", "j12", 0, 5},    {"ab", "ab", 0, 0},
+                              {"j3010.sm", "j30", 10, 0}};
+    for (const NameCase& c : cases) {
+        const PSPLIBName name = ReadPSPLIBName(c.instance);
+        EXPECT_EQ(name.set, c.set) << c.instance;
+        EXPECT_EQ(name.parameter, c.parameter) << c.instance;
+        EXPECT_EQ(name.instance, c.number) << c.instance;
+    }
+}
+
+TEST_F(Upload, PSPLIBReportsOfASingleModeClaimAndTheLowerBoundReport)
+{
+    const std::string set = "Format;rcp\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;"
+                            "OPT value;OPT ref;OPT time;CPM\n"
+                            "1;j3010_1.rcp;0;0;5;CPM;0;10;Sum PT;0;0;0;0;6\n";
+    UploadRun run = Run(set, kResultsHead + "1;optimal;6;5;0;0;0;1;2;6\n", true, -1, true, false);
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(ReadFile(scratch / "S_UB_j3010_1.rcp.txt"),
+              "Instance Set    :j30\nType            :sm\nParameter Number:10\nInstance Number :1\n"
+              "Makespan        :6\n" + std::string(66, '-') + "\nSolution\nJob Mode Start Time\n" +
+                  std::string(66, '-') +
+                  "\n1       1       0\n2       1       0\n3       1       0\n4       1       1\n"
+                  "5       1       2\n6       1       6\n" + std::string(66, '=') + "\n");
+    const std::string rule(66, '=');
+    EXPECT_EQ(ReadFile(scratch / "S_R_LB.txt"),
+              rule + "\nInstance Set    :S\nType            :sm\n" + rule +
+                  "\nResearch Report: A. Tester | Test paper | 2026\n" + rule +
+                  "\n   Parameter  Instance  Lower Bound\n" + std::string(66, '-') +
+                  "\n  10          1          6\n" + rule + "\n");
+}
+
+TEST_F(Upload, ReportsOfAMultiModeClaimInBothFormats)
+{
+    const std::string set = "Format;mm\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;"
+                            "OPT value;OPT ref;OPT time\n"
+                            "1;j1012_3.mm;0;0;5;CPM;0;11;Sum PT;0;0;0;0\n";
+    UploadRun run = Run(set, kResultsHead + "1;heuristic;7;0;1;2;0;0;3;7\n", true, -1, true, false);
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(ReadFile(scratch / "S_UB_j1012_3.mm.txt"),
+              "Instance Set    :j10\nType            :mm\nParameter Number:12\nInstance Number :3\n"
+              "Makespan        :7\n" + std::string(66, '-') + "\nSolution\nJob Mode Start Time\n" +
+                  std::string(66, '-') + "\n1       1       0\n2       1       0\n3       2       3\n4       1       7\n" +
+                  std::string(66, '=') + "\n");
+    const std::string rule(66, '=');
+    EXPECT_NE(ReadFile(scratch / "S_R_LB.txt").find("\nType            :mm\n"), std::string::npos);
+
+    // The KORVAX report grows by one block per validated claim.
+    WriteFile(setFile, set);
+    WriteFile(resultsFile, kResultsHead + "1;heuristic;7;0;1;2;0;0;3;7\n1;heuristic;5;0;1;1;0;0;3;5\n");
+    run = RunAgain(true, -1, false, true);
+    EXPECT_FALSE(run.result);
+    const std::string block = "\nKORVAX UB report for instance 1 (j1012_3.mm)\n1 0 1\n";
+    EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"),
+              block + "2 0 1\n3 3 2\n4 7 1" + block + "2 0 1\n3 3 1\n4 5 1");
+}
+
+TEST_F(Upload, KorvaxReportOfASingleModeClaim)
+{
+    UploadRun run = Run(kSet, kResultsHead + "2;heuristic;6;0;0;0;0;1;2;6\n", true, -1, false, true);
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"),
+              "\nKORVAX UB report for instance 2 (four.rcp)\n1 0 1\n1 0 1\n2 0 1\n3 0 1\n4 1 1\n5 2 1\n6 6 1\n");
+}
+
+TEST_F(Upload, SolutionCheckShowsEveryClaimOfTheInstanceAndLeavesTheBKSFile)
+{
+    UploadRun run = Run(kSet, kResultsHead + "1;heuristic;8;0;0;0;0;4;8\n2;heuristic;6;0\n1;heuristic;9;0;0;0;0;5;9\n",
+                        true, 1);
+    EXPECT_TRUE(run.result) << run.output;
+    // Each claim of instance 1 is shown with its whole schedule.
+    EXPECT_NE(run.output.find("\n0 0 0 4 8 \n\njob:  ES  ST"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n0 0 0 5 9 \n\njob:  ES  ST"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Instances:"), std::string::npos);
+    EXPECT_NE(run.output.find("\nResults saved in " + setFile), std::string::npos);
+    EXPECT_EQ(run.output.find("\nBKS"), std::string::npos);
+    EXPECT_FALSE(fs::exists(scratch / "S_BKS.csv"));
+    EXPECT_NE(ReadFile(setFile).find("\n1;three.rcp;0;0;4;CPM;0;8;1;0;"), std::string::npos);
+    EXPECT_NE(ReadFile(setFile).find("\n2;four.rcp;0;0;6;CPM;0;10;Sum PT;"), std::string::npos);
+}
+
+// The caller's tables are worked on in place and never released; the
+// record-set block holds cells of its own.
+TEST_F(Upload, CallerTablesKeepTheirCells)
+{
+    WriteFile(setFile, kSet);
+    WriteFile(resultsFile, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
+    CSVTable setTable, resultsTable;
+    dataset_test::LoadText(setTable, scratch, kSet);
+    dataset_test::LoadText(resultsTable, scratch, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
+    UseFolders();
+    const char* headerCell = resultsTable.items[0].items[1];
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(UploadResults(setFile.c_str(), resultsFile.c_str(), true, -1, false, false, &setTable, &resultsTable));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(resultsTable.items[0].items[1], headerCell);
+    EXPECT_STREQ(CellText(resultsTable.items[0], 1), "A. Tester");
+    const int32_t block = setTable.count - 4;
+    EXPECT_STREQ(CellText(setTable.items[block], 0), "ID");
+    EXPECT_STREQ(CellText(setTable.items[block + 1], 1), "A. Tester");
+    EXPECT_NE(setTable.items[block + 1].items[1], headerCell);
+    EXPECT_STREQ(CellText(setTable.items[3], 7), "7");
+    FreeCSVData(setTable);
+    FreeCSVData(resultsTable);
+}
+
+// The performance report on tables filled by hand.
+TEST(PerformanceReport, SectionsFollowWhatWasClaimed)
+{
+    PerformanceTables tables;
+    tables.Start(3);
+    // Only heuristic claims on two instances, one of three claimed.
+    tables.bestLB[0] = 10, tables.bestUB[0] = 12, tables.claimedUB[0] = 12, tables.cpm[0] = 10;
+    tables.bestLB[1] = 20, tables.bestUB[1] = 20, tables.cpm[1] = 20;
+    testing::internal::CaptureStdout();
+    ReportPerformance(tables);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nInstances: 2\nUpper Bounds: 1\n- Average deviations:\n  - over CPM: 20.00%\n"
+              "  - over best LB: 20.00%\n  - over best UB: 0.00%\n- Best Known: 1 (50.00%)\n"
+              "- Closed (using best LBs): 0 (0.00%)\n- Sum of time units: 12");
+
+    // Bounds of 0 (a set never initiated) give shares of 0, never a stop.
+    PerformanceTables zero;
+    zero.Start(1);
+    zero.bestLB[0] = 0, zero.bestUB[0] = 0, zero.claimedLB[0] = 0, zero.claimedUB[0] = 0;
+    testing::internal::CaptureStdout();
+    ReportPerformance(zero);
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.find("nan"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("inf"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n- Open time units: \n  - to LBs: 0 (0.00%)\n  - to UBs: 0 (0.00%)"), std::string::npos);
+
+    PerformanceTables untouched;
+    untouched.Start(2);
+    testing::internal::CaptureStdout();
+    ReportPerformance(untouched);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// The partial schedule: its profile, placements and removals, and the
+// checked placement of submitted start times.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Host.h"
+#include "rcpsp/CRCPSP.h"
+#include "rcpsp/CSchedule.h"
+#include "tests/rcpsp/build_instance.h"
+#include "tests/rcpsp/random_instance.h"
+#include "tests/rcpsp/schedule_helpers.h"
+
+namespace {
+
+using test_rcpsp::Build;
+using test_rcpsp::SingleModeInstance;
+
+// Two resources of capacity 4. Activities (number = index + 1 in messages):
+// 1 d3 {3,3}; 2 d3 {2,2}; 3 d1 {0,0}; 4 d2 {1,1} after 1 and 2 (list order
+// 1, 2); 5 d0 {4,4}; 6 d1 {3,3}; 7 d1 {3,0}. The upper bound is the sum of
+// durations, 11.
+SingleModeInstance Checks()
+{
+    SingleModeInstance instance;
+    instance.capacities = {4, 4};
+    instance.durations = {3, 3, 1, 2, 0, 1, 1};
+    instance.requirements = {{3, 3}, {2, 2}, {0, 0}, {1, 1}, {4, 4}, {3, 3}, {3, 0}};
+    instance.arcs = {{1, 4}, {2, 4}};
+    return instance;
+}
+
+struct Placement {
+    int activity, time;
+};
+
+struct CheckCase {
+    const char* name;
+    std::vector<Placement> before;  // accepted placements made first
+    int upperBound;                 // 0: as preprocessing left it
+    Placement check;
+    int result;
+    std::string printed;
+};
+
+TEST(Schedule, CheckAndScheduleCases)
+{
+    const CheckCase cases[] = {
+        {"a start before the earliest start", {{0, 0}}, 0, {4, 2}, -1, "\nTime window error."},
+        {"a start after the latest start", {{0, 0}}, 0, {1, 9}, -1, "\nTime window error."},
+        {"the last predecessor not placed: silent", {{0, 0}, {1, 1}}, 0, {4, 3}, -1, ""},
+        {"the first predecessor not placed, the last violated", {{0, 0}, {2, 1}}, 0, {4, 3}, -1,
+         "\nPrecedence violation (3 to 5)."},
+        {"both predecessors placed, the first violated", {{0, 0}, {2, 0}, {1, 3}}, 0, {4, 5}, -1,
+         "\nPrecedence violation (2 to 5)."},
+        {"the latest short instant decides", {{0, 0}, {6, 0}, {7, 2}}, 0, {2, 0}, -3,
+         "\nResource violation (number 1, at instant 2, needed 2 available 1 for schedule activity 3)"},
+        {"the highest short resource decides", {{0, 0}, {6, 0}}, 0, {2, 0}, -1,
+         "\nResource violation (number 2, at instant 0, needed 2 available 1 for schedule activity 3)"},
+        {"no capacity at or after the upper bound", {{0, 0}}, 5, {1, 3}, -3,
+         "\nResource violation (number 2, at instant 5, needed 3 available 0 for schedule activity 2)"},
+        {"duration 0 never lacks capacity", {{0, 0}, {6, 0}}, 0, {5, 0}, 0, ""},
+        {"a fitting start is placed", {{0, 0}, {1, 0}, {2, 3}}, 0, {4, 6}, 6, ""},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        Build(engine, Checks());
+        if (c.upperBound > 0) engine.upperBound = c.upperBound;
+        CSchedule schedule(&engine);
+        for (const Placement& p : c.before) ASSERT_EQ(schedule.CheckAndSchedule(p.activity, p.time), p.time);
+        const int count = schedule.scheduledCount;
+        testing::internal::CaptureStdout();
+        const int result = schedule.CheckAndSchedule(c.check.activity, c.check.time);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(result, c.result);
+        const bool accepted = result >= 0;
+        EXPECT_EQ(schedule.StartTime(c.check.activity), accepted ? c.check.time : -1);
+        EXPECT_EQ(schedule.scheduledCount, count + (accepted ? 1 : 0));
+    }
+}
+
+TEST(Schedule, ResetCloneAndRemoval)
+{
+    CRCPSP engine;
+    Build(engine, Checks());
+    CSchedule schedule(&engine);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(schedule.StartTime(i), -1);
+    EXPECT_EQ(schedule.StartTime(9), -1);
+    EXPECT_EQ(schedule.StartTime(-1), -1);
+    EXPECT_EQ(schedule.bound, engine.lowerBound);
+
+    ASSERT_EQ(schedule.CheckAndSchedule(0, 0), 0);
+    // Placing the source loads the engine's windows.
+    EXPECT_EQ(test_rcpsp::Values(schedule.latestStart).size(), 9u);
+    ASSERT_EQ(schedule.CheckAndSchedule(1, 0), 0);
+    ASSERT_EQ(schedule.CheckAndSchedule(2, 3), 3);
+    EXPECT_EQ(schedule.Free(1, 0), 1);
+    EXPECT_EQ(schedule.Free(1, 3), 2);
+
+    CSchedule* copy = schedule.Clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->StartTime(2), 3);
+    EXPECT_EQ(copy->Free(1, 0), 1);
+    EXPECT_EQ(copy->scheduledCount, schedule.scheduledCount);
+    EXPECT_EQ(copy->bound, schedule.bound);
+    EXPECT_EQ(test_rcpsp::Values(copy->earliestStart), test_rcpsp::Values(schedule.earliestStart));
+
+    // Removal gives the resources back, leaves the windows, and touches
+    // the copy not at all.
+    const std::vector<int> windows = test_rcpsp::Values(schedule.earliestStart);
+    schedule.Unschedule(1, 0, false);
+    EXPECT_EQ(schedule.StartTime(1), -1);
+    EXPECT_EQ(schedule.Free(1, 0), 4);
+    EXPECT_EQ(test_rcpsp::Values(schedule.earliestStart), windows);
+    EXPECT_EQ(copy->Free(1, 0), 1);
+    EXPECT_EQ(copy->StartTime(1), 0);
+    delete copy;
+
+    // Removing what is not placed changes nothing.
+    const int count = schedule.scheduledCount;
+    schedule.Unschedule(1, -1, false);
+    schedule.Unschedule(6, 0, false);
+    EXPECT_EQ(schedule.scheduledCount, count);
+    EXPECT_EQ(schedule.Free(1, 0), 4);
+    EXPECT_EQ(schedule.Free(1, 10), 4);
+    EXPECT_EQ(schedule.Free(1, 11), 0);
+
+    testing::internal::CaptureStdout();
+    schedule.Unschedule(9, 0, true);
+    schedule.Schedule(-2, 0, true, -1, -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\nERROR: should be used CScheduleMU\nERROR: use CScheduleMU class instead.");
+    EXPECT_EQ(schedule.scheduledCount, count);
+}
+
+TEST(Schedule, PlacementsOutsideTheProfileAndEmptyWindows)
+{
+    CRCPSP engine;
+    Build(engine, Checks());
+    // The source at a time above 0 before any window is loaded: the
+    // windows come from the engine (the project then ends at 3 + 5 at the
+    // earliest); past the source's latest start 6 its window empties.
+    CSchedule late(&engine);
+    late.Schedule(0, 3, true, -1, -1);
+    EXPECT_EQ(late.StartTime(0), 3);
+    EXPECT_EQ(late.bound, 8);
+    CSchedule later(&engine);
+    later.Schedule(0, 7, true, -1, -1);
+    EXPECT_EQ(later.StartTime(0), 7);
+    EXPECT_EQ(later.bound, engine.upperBound);
+
+    // An earliest start asked for before any placement takes the engine's
+    // windows too.
+    CSchedule fresh(&engine);
+    EXPECT_EQ(fresh.ScheduleEarliest(4), 3);
+
+    // Without update, starts far past the profile book nothing and read no
+    // memory outside it.
+    CSchedule far(&engine);
+    far.Schedule(1, 1000000, false, -1, -1);
+    EXPECT_EQ(far.StartTime(1), 1000000);
+    far.Unschedule(1, 1000000, false);
+    EXPECT_EQ(far.StartTime(1), -1);
+    for (int u = 0; u < 11; ++u) EXPECT_EQ(far.Free(1, u), 4);
+}
+
+TEST(Schedule, HorizonTooLongToHoldGivesNoSchedule)
+{
+    CRCPSP engine;
+    Build(engine, Checks());
+    engine.durationSum = INT32_MAX;
+    EXPECT_EQ(CSchedule::Create(&engine), nullptr);
+    CSchedule schedule(&engine);
+    EXPECT_FALSE(schedule.ProfileHeld());
+    // Without a profile nothing fits that needs capacity.
+    ASSERT_EQ(schedule.CheckAndSchedule(0, 0), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(schedule.CheckAndSchedule(1, 0), -3);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(Schedule, ScheduleEarliestJumpsPastTheLatestConflict)
+{
+    CRCPSP engine;
+    Build(engine, Checks());
+    CSchedule schedule(&engine);
+    ASSERT_EQ(schedule.CheckAndSchedule(0, 0), 0);
+    ASSERT_EQ(schedule.CheckAndSchedule(6, 0), 0);
+    ASSERT_EQ(schedule.CheckAndSchedule(7, 2), 2);
+    // Activity 2 (needs 2 of resource 1) conflicts at 0 and 2: it starts at 3.
+    EXPECT_EQ(schedule.ScheduleEarliest(2), 3);
+    EXPECT_EQ(schedule.StartTime(2), 3);
+}
+
+// Places a whole schedule through the check in index order; returns the
+// index of the first rejected activity, or -1.
+int CheckAll(CRCPSP& engine, CSchedule& schedule, const std::vector<int>& start)
+{
+    for (size_t i = 0; i < start.size(); ++i) {
+        const int result = schedule.CheckAndSchedule(static_cast<int>(i), start[i]);
+        if (result != start[i]) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Accepts every serial schedule in full, records it as the best when it
+// beats the upper bound, and rejects single mutations with the right code.
+void CheckSerialSchedules(CRCPSP& engine, std::mt19937& random, int rounds)
+{
+    const int n = engine.ActivityCount() + 2;
+    for (int round = 0; round < rounds; ++round) {
+        // Every round starts from the windows of preprocessing: a recorded
+        // best schedule lowers the upper bound and the latest starts.
+        engine.Preprocess();
+        const std::vector<int> start = test_rcpsp::SerialSchedule(engine, random);
+        const int upper = engine.upperBound;
+        {
+            CSchedule schedule(&engine);
+            testing::internal::CaptureStdout();
+            const int rejected = CheckAll(engine, schedule, start);
+            const std::string printed = testing::internal::GetCapturedStdout();
+            ASSERT_EQ(rejected, -1) << printed;
+            EXPECT_EQ(schedule.StartTime(n - 1), start.back());
+            EXPECT_EQ(engine.upperBound, std::min(upper, start.back()));
+            if (start.back() < upper) {
+                ASSERT_NE(engine.bestSchedule, nullptr);
+                EXPECT_EQ(engine.bestSchedule->StartTime(n - 1), start.back());
+            }
+        }
+        // Mutations of one activity j, with everything before it placed as
+        // scheduled.
+        engine.Preprocess();
+        const int j = std::uniform_int_distribution<int>(1, n - 2)(random);
+        const int d = engine.Duration(j);
+        struct Mutation {
+            int time, result;
+            const char* text;
+        };
+        std::vector<Mutation> mutations;
+        const int es = engine.earliestStart[j], ls = engine.latestStart[j];
+        mutations.push_back({ls + 1, -1, "Time window error."});
+        int ready = 0;
+        for (int x = 1; x <= engine.PredecessorCount(j); ++x) {
+            const int p = engine.Predecessor(j, x);
+            ready = std::max(ready, start[static_cast<size_t>(p)] + engine.Duration(p));
+        }
+        // The last predecessor in the list that the start violates is named.
+        for (int t = std::max(es, 0); t < ready && t <= ls; ++t) mutations.push_back({t, -1, "Precedence violation"});
+        if (d > 0) {
+            test_rcpsp::PlainProfile profile(engine);
+            for (int i = 0; i < j; ++i) profile.Book(i, start[static_cast<size_t>(i)]);
+            for (int t = std::max(ready, es); t <= ls; ++t) {
+                int lastShort = -1;
+                for (int o = 0; o < d; ++o)
+                    for (int k = 1; k <= engine.ResourceCount(); ++k) {
+                        const int free = t + o < engine.upperBound ? profile.Free(k, t + o) : 0;
+                        if (free < engine.CurrentRequirement(j, k)) lastShort = o;
+                    }
+                if (lastShort >= 0) mutations.push_back({t, -(lastShort + 1), "Resource violation"});
+            }
+        }
+        for (const Mutation& m : mutations) {
+            CSchedule schedule(&engine);
+            testing::internal::CaptureStdout();
+            for (int i = 0; i < j; ++i) schedule.CheckAndSchedule(i, start[static_cast<size_t>(i)]);
+            testing::internal::GetCapturedStdout();
+            testing::internal::CaptureStdout();
+            const int result = schedule.CheckAndSchedule(j, m.time);
+            const std::string printed = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(result, m.result) << "activity " << j << " at " << m.time;
+            EXPECT_NE(printed.find(m.text), std::string::npos) << printed;
+            EXPECT_EQ(schedule.StartTime(j), -1);
+        }
+    }
+}
+
+TEST(Schedule, SerialSchedulesOfRandomInstances)
+{
+    std::mt19937 random(9101);
+    for (int instance = 0; instance < 150; ++instance) {
+        test_rcpsp::RandomShape shape;
+        shape.maxActivities = instance % 3 == 0 ? 30 : 8;
+        CRCPSP engine;
+        Build(engine, test_rcpsp::RandomInstance(random, shape));
+        SCOPED_TRACE(instance);
+        CheckSerialSchedules(engine, random, 3);
+    }
+}
+
+TEST(Schedule, SerialSchedulesOfPublishedInstances)
+{
+    const std::string data = QUANDREL_SHARED_DATA;
+    const std::pair<const char*, int> files[] = {
+        {"psplib/j30.sm/j301_1.sm", 0},   {"psplib/j60.sm/j6013_7.sm", 0}, {"psplib/j120.sm/j12031_4.sm", 0},
+        {"rg300/RG300_17.rcp", 1},        {"patterson/pat5.rcp", 1},
+    };
+    std::mt19937 random(9102);
+    for (auto [file, format] : files) {
+        const std::string path = data + "/" + file;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << "benchmark data not present: " << path;
+        SCOPED_TRACE(file);
+        CRCPSP engine;
+        FILE* in = HostOpen(path.c_str(), "rt");
+        ASSERT_NE(in, nullptr);
+        engine.SetParameter(0, format);
+        engine.LoadInstance(in);
+        std::fclose(in);
+        ASSERT_GT(engine.ActivityCount(), 0);
+        CheckSerialSchedules(engine, random, 2);
+    }
+}
+
+}  // namespace
