@@ -56,34 +56,6 @@ bool AnyNegative(const CSVRow& row, int32_t first, int32_t last)
     return false;
 }
 
-// Removes what the bounds and indicators of the set should not see: activities
-// that take no time, resources that can never bind and, in a multi-mode
-// instance, modes that are dominated or can never fit.
-void Simplify(CRCPSP& engine)
-{
-    bool removed = false;
-    for (int32_t i = engine.ActivityCount(); i >= 1; --i) {
-        if (engine.Duration(i) == 0) {
-            engine.RemoveActivity(i);
-            removed = true;
-        }
-    }
-    if (removed) engine.Preprocess();
-    if (engine.multiMode) {
-        // A removed resource can make modes dominated and a removed mode can
-        // make a resource irrelevant: go on until a whole pass changes nothing.
-        // The resources go first in every pass, so the two calls are
-        // sequenced apart (the operands of one expression are not).
-        for (;;) {
-            const int32_t resources = engine.RemoveIrrelevantResources();
-            const int32_t modes = engine.ReduceModes();
-            if (resources == 0 && modes == 0) break;
-        }
-    } else {
-        engine.RemoveIrrelevantResources();
-    }
-}
-
 // Share of the pairs (resource of first..last, activity) in which some mode
 // of the activity needs the resource; 0 without any pair.
 double ResourceFactor(CRCPSP& engine, int32_t first, int32_t last)
@@ -185,7 +157,7 @@ void InitiateRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubE
     // simplifying could remove a combination that is the only feasible one,
     // and its critical path over the shortest modes bounds nothing.
     const bool hasSATPart = engine.SATPart().VariableCount() > 0;
-    if (!hasSATPart && resourcesToDo && g_simplify >= 1) Simplify(engine);
+    if (!hasSATPart && resourcesToDo && g_simplify >= 1) SimplifyInstance(engine);
     if (hasSATPart) {
         engine.cpmLength = 0;
         engine.capacityBound = 0;
@@ -264,6 +236,31 @@ void ReportAndSave(CSVTable& table, const char* setFile, const Counters& counter
 }
 
 }  // namespace
+
+void SimplifyInstance(CRCPSP& engine)
+{
+    bool removed = false;
+    for (int32_t i = engine.ActivityCount(); i >= 1; --i) {
+        if (engine.Duration(i) == 0) {
+            engine.RemoveActivity(i);
+            removed = true;
+        }
+    }
+    if (removed) engine.Preprocess();
+    if (engine.multiMode) {
+        // A removed resource can make modes dominated and a removed mode can
+        // make a resource irrelevant: go on until a whole pass changes nothing.
+        // The resources go first in every pass, so the two calls are
+        // sequenced apart (the operands of one expression are not).
+        for (;;) {
+            const int32_t resources = engine.RemoveIrrelevantResources();
+            const int32_t modes = engine.ReduceModes();
+            if (resources == 0 && modes == 0) break;
+        }
+    } else {
+        engine.RemoveIrrelevantResources();
+    }
+}
 
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
 {

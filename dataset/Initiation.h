@@ -4,6 +4,8 @@
 
 #include "dataset/CSV.h"
 
+class CRCPSP;
+
 // Normal mode completes what is missing: rows with an empty lower or upper
 // bound get the critical-path or capacity bound and the sum of durations,
 // and their indicator cells that still read negative are computed. Reset mode
@@ -15,3 +17,8 @@
 // desktop program passes the table it shows; its replaced cell strings are
 // then left to the window to release).
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable = nullptr);
+
+// Removes what the bounds, indicators and generated files of a set should
+// not see: activities that take no time, resources that can never bind and,
+// in a multi-mode instance, modes that are dominated or can never fit.
+void SimplifyInstance(CRCPSP& engine);

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "dataset/Generation.h"
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
+#include "dataset/Subset.h"
 #include "dataset/Upload.h"
+#include "rcpsp/ReadText.h"
 
 namespace {
 
@@ -90,28 +93,34 @@ void TakeDataPath(const std::string& argument)
     if (pieces.size() > 1) SetFolder(g_resourcePath, pieces[1]);
 }
 
-// The instance generation and the subset are not part of this build: their
-// command lines are recognised and answered with the usage text.
-void OperationNotAvailable() { std::fputs(kUsage, stdout); }
-
-// "checkSolution:<id>": the number from the argument's 15th character on,
-// after the keyword and one separator; 0 when there is none.
-int32_t CheckId(const std::string& keyword)
+// The ID of "checkSolution:<id>": the text from the 15th character of the
+// argument on, after "checkSolution" and one separator. Only a whole number
+// of 1 or more names an instance; anything else would run a full upload
+// where a check was asked for.
+bool ReadCheckId(const std::string& argument, int32_t& id)
 {
-    return keyword.size() > 14 ? TextInt(keyword.c_str() + 14) : 0;
+    if (argument.size() <= 14) return false;
+    const std::string text = argument.substr(14);
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    return ParseInteger(text, id) && id >= 1;
 }
 
-// The upload or solution check of A2 into A1, or the generation from the
-// base name A2; keyword is the third argument or empty.
+// Two arguments, or three with an upload keyword: an upload when the second
+// names a ".csv" file, else the instance generation (a keyword is then
+// ignored). keyword is empty when there is none.
 void UploadOrGenerate(const std::vector<std::string>& args, const std::string& keyword)
 {
     if (!Contains(args[1], ".csv")) {
-        OperationNotAvailable();  // generation from a base name
+        GenerateInstanceSet(args[0].c_str(), args[1].c_str());
         return;
     }
-    const bool validate = keyword.empty() || keyword != "noSolutions";
-    const int32_t checkId = Contains(keyword, "checkSolution") ? CheckId(keyword) : -1;
-    UploadResults(args[0].c_str(), args[1].c_str(), validate, checkId, keyword == "PSPLIB", keyword == "KORVAX");
+    int32_t checkId = -1;
+    if (Contains(keyword, "checkSolution") && !ReadCheckId(keyword, checkId)) {
+        std::fputs("\nArguments not valid.", stdout);
+        return;
+    }
+    UploadResults(args[0].c_str(), args[1].c_str(), keyword != "noSolutions", checkId, keyword == "PSPLIB",
+                  keyword == "KORVAX");
 }
 
 }  // namespace
@@ -146,12 +155,12 @@ int main(int argc, char** argv)
         if (HasUploadKeyword(args[2]))
             UploadOrGenerate(args, args[2]);
         else if (Contains(args[1], ".csv"))
-            OperationNotAvailable();  // subset
+            GenerateSubset(args[0].c_str(), args[1].c_str(), args[2].c_str());
         else
             std::fputs("\nArguments not valid.", stdout);
         break;
     default:
-        break;
+        break;  // four arguments name no operation
     }
     std::fputs("\n", stdout);
     return 0;

@@ -64,6 +64,8 @@ bool IsUsage(const std::string& output)
 }
 
 const std::string kEmptySetStatistics = "\nSet statistics:\nNumber of instances:\t 0\n";
+const char* const kNotValid = "\nArguments not valid.\n";
+const char* const kNoSetFile = "\nCannot open S.csv file.\n";
 
 struct CommandCase {
     const char* name;
@@ -79,7 +81,7 @@ const CommandCase kCommandCases[] = {
     {"FiveArgumentsAreTooMany", {"S.csv", "R.csv", "PSPLIB", "notSimplify", "dataPath:a:b"}, CommandCase::usage, ""},
     {"FiveArgumentsEvenWithoutOptions", {"S.csv", "a", "b", "c", "d"}, CommandCase::usage, ""},
     {"FourArgumentsRunNothing", {"S.csv", "R.csv", "x", "y"}, CommandCase::exactly, "\n"},
-    {"ThreeArgumentsWithoutKeywordOrCsv", {"S.csv", "out", "x"}, CommandCase::exactly, "\nArguments not valid.\n"},
+    {"ThreeArgumentsWithoutKeywordOrCsv", {"S.csv", "out", "x"}, CommandCase::exactly, kNotValid},
     {"SetFileAlone", {"S.csv"}, CommandCase::exactly, "\nSet statistics:\nNumber of instances:\t 0\n"},
     {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
      "\nSet statistics:\nNumber of instances:\t 0\n"},
@@ -92,12 +94,27 @@ const CommandCase kCommandCases[] = {
      "\nCannot open S.csv file.\n"},
     {"UploadKeywordWithFolders", {"S.csv", "R.csv", "KORVAX", "dataPath:a/:b/"}, CommandCase::exactly,
      "\nCannot open S.csv file.\n"},
-    // Operations that this build does not hold answer with the usage text.
-    {"Generation", {"S.csv", "out"}, CommandCase::usageThenNewline, ""},
-    {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::usageThenNewline, ""},
+    // A solution check needs the ID of an instance: a whole number of 1 or
+    // more after "checkSolution" and one separator.
+    {"CheckSolutionNegativeId", {"S.csv", "R.csv", "checkSolution:-3"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionZeroId", {"S.csv", "R.csv", "checkSolution:0"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionWithoutId", {"S.csv", "R.csv", "checkSolution"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionEmptyId", {"S.csv", "R.csv", "checkSolution:"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionIdWithLetters", {"S.csv", "R.csv", "checkSolution:7x"}, CommandCase::exactly, kNotValid},
+    {"CheckSolutionIdBeyond32Bits", {"S.csv", "R.csv", "checkSolution:2147483648"}, CommandCase::exactly,
+     kNotValid},
+    // Without a ".csv" second argument the keyword is ignored: generation.
+    {"CheckSolutionWithBaseNameGenerates", {"S.csv", "out", "checkSolution:-3"}, CommandCase::exactly,
+     kNoSetFile},
+    // A generation or a subset of a set file that does not open writes
+    // nothing.
+    {"Generation", {"S.csv", "out"}, CommandCase::exactly, kNoSetFile},
+    {"GenerationWithoutSimplification", {"S.csv", "out", "notSimplify"}, CommandCase::exactly, kNoSetFile},
+    {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::exactly, kNoSetFile},
+    {"SubsetOpenInCapitals", {"S.csv", "T.csv", "Open"}, CommandCase::exactly, kNoSetFile},
     // The folder argument is not last: it is the base name of a generation.
     {"DataPathBeforeNotSimplifyIsABaseName", {"S.csv", "dataPath:inst/:res/", "notSimplify"},
-     CommandCase::usageThenNewline, ""},
+     CommandCase::exactly, kNoSetFile},
     // A set file named like a folder argument is taken off as one: nothing
     // is left to run.
     {"SetFileNamedLikeAFolderArgument", {"dataPath.csv"}, CommandCase::exactly, "\n"},
@@ -105,15 +122,16 @@ const CommandCase kCommandCases[] = {
     {"ResetWithBothOptions", {"S.csv", "reset", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
      kEmptySetStatistics.c_str()},
     // "reset" and "notSimplify" count only as whole arguments.
-    {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::usageThenNewline, ""},
-    {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::usageThenNewline, ""},
+    {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::exactly, kNoSetFile},
+    {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::exactly, kNoSetFile},
     // Upload keywords count wherever they stand in the third argument, and
     // with their case; a base name as second argument makes a generation.
     {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
     {"KeywordWithinAnUploadArgument", {"S.csv", "R.csv", "xnoSolutionsx"}, CommandCase::exactly,
      "\nCannot open S.csv file.\n"},
-    {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::usageThenNewline, ""},
-    {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, "\nArguments not valid.\n"},
+    {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::exactly, kNoSetFile},
+    {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, kNotValid},
+    {"KeywordInOtherCaseWithCsvIsASubset", {"S.csv", "T.csv", "psplib"}, CommandCase::exactly, kNoSetFile},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
@@ -201,6 +219,55 @@ TEST(QuandrelReset, ShortDataPathSetsNoFolder)
     EXPECT_NE(run.output.find("\nInstance 1, file ./absent.rcp does not open.\nPath to morphology instances: "),
               std::string::npos)
         << run.output;
+}
+
+// A set of two instances in the working folder, the instances beside it.
+void WriteTwoInstanceSet(const ScratchFolder& scratch)
+{
+    for (const char* name : {"three.rcp", "four.rcp"})
+        std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/dataset/" + name, scratch.Path() / name);
+    WriteFile(scratch / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n"
+                                 "1;three.rcp;0;0;5;CPM;0;9;Sum PT;0;0;0;0\n"
+                                 "2;four.rcp;0;0;6;CPM;0;6;1;0;0;0;0\n# Record sets:\nID;1\n");
+}
+
+TEST(QuandrelGeneration, WritesOneFileForEachInstanceNamedFromTheBase)
+{
+    ScratchFolder scratch;
+    WriteTwoInstanceSet(scratch);
+    std::filesystem::create_directories(scratch.Path() / "out");
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "out\\g"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output, "\nFile out\\g1.rcp saved.\nFile out\\g2.rcp saved.\n");
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() / "out" / "g1.rcp"));
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() / "out" / "g2.rcp"));
+}
+
+TEST(QuandrelSubset, WritesTheNewSetFile)
+{
+    ScratchFolder scratch;
+    WriteTwoInstanceSet(scratch);
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "T.csv", "open"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output,
+              "\nSet file T.csv created with 1 instances from S.csv set. \nOpen the file and update the necessary "
+              "data. Keep the ID of instances, to allow\nto use the same result file for updating both, the set "
+              "and the subset.\n");
+    EXPECT_EQ(ReadFile(scratch / "T.csv"), "Format;rcp\nID;Ref1;Ref2;Ref3\n1;three.rcp;0;0;5;CPM;0;9;Sum PT;0;0;0;0\n"
+                                           "# Record sets:\nID;1\n");
+}
+
+// The source set file is never the target, however the target is written.
+TEST(QuandrelSubset, TargetNamingTheSourceIsRefused)
+{
+    ScratchFolder scratch;
+    WriteTwoInstanceSet(scratch);
+    const std::string before = ReadFile(scratch / "S.csv");
+    for (const char* target : {"S.csv", "./S.csv", ".\\S.csv"}) {
+        ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", target, "1"});
+        EXPECT_EQ(run.output, "\nCannot open " + std::string(target) + " file.\n");
+        EXPECT_EQ(ReadFile(scratch / "S.csv"), before);
+    }
 }
 
 }  // namespace

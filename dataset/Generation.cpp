@@ -1,0 +1,110 @@
+#include "dataset/Generation.h"
+
+#include <cstdio>
+
+#include "dataset/Initiation.h"
+#include "dataset/Interaction.h"
+#include "dataset/SetFile.h"
+#include "engine/Host.h"
+#include "rcpsp/CRCPSP.h"
+
+namespace {
+
+// Engine parameter "SaveFormat" of the two instance writers used here.
+inline constexpr int32_t kPSPLIBFormat = 0;
+inline constexpr int32_t kPattersonFormat = 1;
+
+// A SAT-based instance cannot be written from the model (its mode
+// combinations live in the SAT part): its file is copied as it is, byte for
+// byte, a byte-order mark included.
+bool CopyInstanceFile(const std::string& source, const std::string& name)
+{
+    FILE* in = std::fopen(HostPath(source.c_str()).c_str(), "rb");
+    if (!in) return false;
+    const bool copied = HostReplaceFile(name.c_str(), [in](FILE* out) {
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            if (std::fwrite(buffer, 1, got, out) != got) return false;
+        return !std::ferror(in);
+    });
+    std::fclose(in);
+    return copied;
+}
+
+bool WriteInstanceFile(CRCPSP& engine, const std::string& name)
+{
+    engine.SetParameter(1, engine.multiMode ? kPSPLIBFormat : kPattersonFormat);
+    return HostReplaceFile(name.c_str(), [&engine](FILE* out) {
+        engine.SaveInstance(out);
+        return !std::ferror(out);
+    });
+}
+
+}  // namespace
+
+void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::string& instancePath,
+                      int32_t row)
+{
+    if (engine.SATPart().VariableCount() > 0) {
+        const std::string name = GeneratedInstanceName(base, id, ".rcs");
+        if (!CopyInstanceFile(instancePath, name)) ShowError("File %s could not be open for writing.", name.c_str());
+        return;
+    }
+    const std::string name = GeneratedInstanceName(base, id, engine.multiMode ? ".mm" : ".rcp");
+    if (g_simplify >= 1) SimplifyInstance(engine);
+    // The writers write nothing for an instance without activities (all of
+    // them may take no time and be simplified away): such a file would be
+    // empty, not an instance.
+    if (engine.ActivityCount() < 1) {
+        ShowError("\nInstance %d has no activities, file %s not written.", id, name.c_str());
+        return;
+    }
+    if (!WriteInstanceFile(engine, name)) {
+        ShowError("File %s could not be open for writing.", name.c_str());
+        return;
+    }
+    ShowMessage("\nFile %s saved.", name.c_str());
+    PulseProgress("File saved", row);
+}
+
+std::string GeneratedInstanceName(const char* base, int32_t id, const char* extension)
+{
+    return std::string(base ? base : "") + std::to_string(id) + extension;
+}
+
+void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTable)
+{
+    CSVTable ownTable;
+    if (!setTable) {
+        FILE* file = HostOpen(setFile, "rt");
+        if (!file) {
+            ShowError("\nCannot open %s file.", setFile);
+            return;
+        }
+        LoadCSVFile(ownTable, file, ";");
+        std::fclose(file);
+    }
+    CSVTable& table = setTable ? *setTable : ownTable;
+    // The table was just read: its "Format" row holds, also for a set file
+    // of the same name read earlier in the process.
+    g_loadFormat = ReadSetFormat(table, g_loadFormat);
+
+    CRCPSP engine;
+    bool started = false;
+    // Row 0 of a set file is never an instance row.
+    for (int32_t r = 1; r < table.count; ++r) {
+        if (!IsInstanceRow(table.items[r])) {
+            if (started) break;
+            continue;
+        }
+        started = true;
+        std::string instancePath;
+        const int32_t id = LoadSetInstance(setFile, engine, r, nullptr, &instancePath, &table);
+        if (id >= 1) GenerateInstance(engine, base, id, instancePath, r);
+    }
+
+    // Release the loader's cached set and resource-set files.
+    LoadSetInstance(setFile, engine, INT32_MAX, nullptr, nullptr, &table);
+    if (!setTable) FreeCSVData(ownTable);
+}

@@ -1,0 +1,163 @@
+#include "dataset/Subset.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "dataset/Interaction.h"
+#include "dataset/SetFile.h"
+#include "engine/Host.h"
+#include "rcpsp/ReadText.h"
+
+namespace {
+
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// An ID bound of an item: a whole decimal number of 0 or more (blanks around
+// it allowed). Text without digits, a sign or a trailing letter is no number:
+// reading it as 0 would select IDs the item does not name.
+bool ReadBound(std::string_view text, int32_t& value)
+{
+    text = Trimmed(text);
+    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+    return ParseInteger(text, value) && value >= 0;
+}
+
+// One item: "a", "a-b" or "a-b:s"; the ':' is looked for only after the '-'.
+// False for an item that names no instance as written.
+bool ReadItem(std::string_view item, SubsetRange& range)
+{
+    const size_t dash = item.find('-');
+    if (dash == std::string_view::npos) {
+        if (!ReadBound(item, range.first)) return false;
+        range.last = range.first;
+        range.step = 1;
+        return range.first >= 1;
+    }
+    std::string_view last = item.substr(dash + 1);
+    range.step = 1;
+    const size_t colon = last.find(':');
+    if (colon != std::string_view::npos) {
+        if (!ReadBound(last.substr(colon + 1), range.step)) return false;
+        last = last.substr(0, colon);
+    }
+    if (!ReadBound(item.substr(0, dash), range.first) || !ReadBound(last, range.last)) return false;
+    return range.step >= 1 && range.first <= range.last && range.last >= 1;
+}
+
+bool RangeHolds(const SubsetRange& range, int32_t id)
+{
+    if (id < range.first || id > range.last) return false;
+    return (int64_t{id} - range.first) % range.step == 0;
+}
+
+// The source and the target are one file when both exist and the system
+// says so, whatever the spelling of the two names.
+bool SameFile(const char* source, const char* target)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(HostPath(source), HostPath(target), error) && !error;
+}
+
+}  // namespace
+
+bool SubsetSpecification::Keeps(int32_t id, int32_t lb, int32_t ub) const
+{
+    switch (mode) {
+    case open: return lb != ub;
+    case closed: return lb >= ub;
+    case list: break;
+    }
+    for (const SubsetRange& range : ranges)
+        if (RangeHolds(range, id)) return true;
+    return false;
+}
+
+SubsetSpecification ParseSubsetSpecification(const char* text)
+{
+    SubsetSpecification specification;
+    const std::string_view whole = text ? text : "";
+    if (whole == "open") {
+        specification.mode = SubsetSpecification::open;
+        return specification;
+    }
+    if (whole == "closed") {
+        specification.mode = SubsetSpecification::closed;
+        return specification;
+    }
+    size_t start = 0;
+    while (start <= whole.size()) {
+        size_t stop = whole.find(';', start);
+        if (stop == std::string_view::npos) stop = whole.size();
+        const std::string_view item = whole.substr(start, stop - start);
+        start = stop + 1;
+        if (Trimmed(item).empty()) continue;
+        SubsetRange range{};
+        if (ReadItem(item, range))
+            specification.ranges.push_back(range);
+        else
+            specification.rejected.emplace_back(item);
+    }
+    return specification;
+}
+
+int32_t SelectSubsetRows(CSVTable& table, const SubsetSpecification& specification)
+{
+    int32_t kept = 0;
+    int32_t write = 0;
+    for (int32_t r = 0; r < table.count; ++r) {
+        CSVRow& row = table.items[r];
+        if (IsInstanceRow(row)) {
+            if (!specification.Keeps(CellInt(row, kColID), BoundValue(row, kLB), BoundValue(row, kUB))) {
+                for (int32_t c = 0; c < row.count; ++c) FreeCell(row.items[c]);
+                row.count = 0;
+                continue;
+            }
+            ++kept;
+        }
+        if (write != r) table.items[write] = row;
+        ++write;
+    }
+    // The rows past the kept ones now share their cells with rows moved down.
+    for (int32_t r = write; r < table.count; ++r) table.items[r].count = 0;
+    table.count = write;
+    return kept;
+}
+
+void GenerateSubset(const char* setFile, const char* newSetFile, const char* specificationText)
+{
+    FILE* file = HostOpen(setFile, "rt");
+    if (!file) {
+        ShowMessage("\nCannot open %s file.", setFile);
+        return;
+    }
+    if (SameFile(setFile, newSetFile)) {
+        std::fclose(file);
+        ShowMessage("\nCannot open %s file.", newSetFile);
+        return;
+    }
+    CSVTable table;
+    LoadCSVFile(table, file, ";");
+    std::fclose(file);
+
+    const SubsetSpecification specification = ParseSubsetSpecification(specificationText);
+    for (const std::string& item : specification.rejected)
+        ShowMessage("\nSubset item \"%s\" is not valid: it selects no instance.", item.c_str());
+    const int32_t kept = SelectSubsetRows(table, specification);
+
+    if (SaveCSVFile(table, newSetFile))
+        ShowMessage("\nSet file %s created with %d instances from %s set. \nOpen the file and update the "
+                    "necessary data. Keep the ID of instances, to allow\nto use the same result file for "
+                    "updating both, the set and the subset.",
+                    newSetFile, kept, setFile);
+    else
+        ShowMessage("\nFile %s cannot be open.", newSetFile);
+    FreeCSVData(table);
+}
