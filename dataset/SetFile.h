@@ -88,6 +88,12 @@ int32_t ReadSetFormat(CSVTable& table, int32_t format);
 // Sets both folders back to the current folder.
 void ResetSetFolders();
 
+// Forgets the cached set file with its "Format" row, the cached resource-set
+// file and a resource-set folder question given up on; the folders stay. The
+// desktop program calls it before every command: between two commands the
+// user may edit any of these files, or want to be asked again.
+void ForgetSetCaches();
+
 // Loads the instance of set row row into engine: the instance file named by
 // Ref1, then the resource set named by Ref2 and Ref3, then preprocessing.
 // setTable, when given, is used instead of reading the set file. Missing

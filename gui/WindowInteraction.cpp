@@ -136,13 +136,7 @@ bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, ch
     return true;
 }
 
-// Shows what the engine offers for a schedule: its solution print, on
-// standard output (the window has no tabular print of its own yet).
-void ShowRejectedSchedule(CRCPSP& engine)
-{
-    std::fflush(stdout);
-    engine.PrintSolution(stdout);
-    std::fflush(stdout);
-}
+// The schedule joins the report as tab-separated columns.
+void ShowRejectedSchedule(CRCPSP& engine) { engine.PrintSolutionText(Report()); }
 
 void ShowRejectedSATPart(CRCPSP&) { Report() += "\nSource of SAT part"; }
