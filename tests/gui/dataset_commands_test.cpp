@@ -358,3 +358,40 @@ TEST_F(FrameTest, NotSimplifyChangesTheInitiationAsQuandrelsOption)
 }
 
 }  // namespace
+
+namespace {
+
+// A path and a subset specification longer than the window's old 1024-byte
+// buffers are held whole: a cut path would save to another file, a cut
+// specification pick other instances.
+TEST_F(FrameTest, LongPathsAndSpecificationsAreHeldWhole)
+{
+    dataset_test::ScratchFolder scratch;
+    fs::path folder = scratch.Path();
+    for (char c = 'a'; c < 'i'; ++c) folder /= std::string(200, c);
+    fs::create_directories(folder);
+    const std::string setFile = (folder / "S.csv").string();
+    ASSERT_GT(setFile.size(), 1600u);
+    std::string set = "Title;long\nID;Ref1;Ref2;Ref3\n";
+    for (int id = 1; id <= 4; ++id)
+        set += std::to_string(id) + ";i" + std::to_string(id) + ".rcp;0;0;5;x;0;9;x;0;0;0;0;5;9;3\n";
+    WriteFile(setFile, set);
+
+    paths.queue.push_back({wxID_OK, setFile});
+    RunMenu(frame, ID_OPEN_DATASET);
+    EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
+    EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 4u);
+
+    std::string specification;
+    while (specification.size() < 1100) specification += "1-1;";
+    specification += "3";
+    const std::string subset = (folder / "T.csv").string();
+    dialogs.texts.push_back(specification);
+    paths.queue.push_back({wxID_OK, subset});
+    RunMenu(frame, ID_GENERATE_SUBSET);
+    EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, subset);
+    ASSERT_EQ(frame->Model(kDatasetTable)->GetCount(), 2u);
+    EXPECT_EQ(gui_test::CellShown(frame->Model(kDatasetTable), 1, 0), "3");
+}
+
+}  // namespace
