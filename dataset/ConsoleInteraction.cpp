@@ -69,9 +69,12 @@ bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, ch
     // become the answer to the next question. End of input answers empty.
     std::string answer;
     if (!HostReadLine(stdin, answer)) answer.clear();
+    // Giving up is for this file only: the folder stays, so that the files
+    // of the other rows, which may well be there, are still found.
+    if (answer.empty()) return false;
     if (answer.size() > static_cast<size_t>(kFolderSize - 1)) answer.resize(kFolderSize - 1);
     std::memcpy(folder, answer.c_str(), answer.size() + 1);
-    return !answer.empty();
+    return true;
 }
 
 void ShowRejectedSchedule(CRCPSP& engine)

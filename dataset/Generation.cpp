@@ -52,7 +52,10 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
         return;
     }
     const std::string name = GeneratedInstanceName(base, id, engine.multiMode ? ".mm" : ".rcp");
-    if (g_simplify >= 1) SimplifyInstance(engine);
+    if (g_simplify >= 1 && !SimplifyInstance(engine)) {
+        ShowError("\nInstance %d cannot be simplified, file %s not written.", id, name.c_str());
+        return;
+    }
     // The writers write nothing for an instance without activities (all of
     // them may take no time and be simplified away): such a file would be
     // empty, not an instance.

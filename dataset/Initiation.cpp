@@ -56,6 +56,29 @@ bool AnyNegative(const CSVRow& row, int32_t first, int32_t last)
     return false;
 }
 
+// Most precedences (entries of the successor lists) a simplified instance
+// may hold. Removing an activity bridges each of its predecessors to each of
+// its successors twice, so a chain of activities without duration doubles
+// the entries at every link: a few hundred bytes of file could otherwise
+// ask for more memory than there is.
+inline constexpr int64_t kMaxSimplifiedArcs = int64_t{1} << 22;
+
+int64_t StoredArcs(CRCPSP& engine)
+{
+    int64_t stored = 0;
+    for (int32_t i = 0; i < engine.successors.Count(); ++i) stored += engine.successors[i].count;
+    return stored;
+}
+
+// The entries a removal of activity a adds to the successor lists.
+int64_t BridgesOf(CRCPSP& engine, int32_t a)
+{
+    int64_t before = 0, after = 0;
+    for (int32_t y = 1; y <= engine.PredecessorCount(a); ++y) before += engine.Predecessor(a, y) >= 1;
+    for (int32_t x = 1; x <= engine.SuccessorCount(a); ++x) after += engine.Successor(a, x) <= engine.ActivityCount();
+    return 2 * before * after;
+}
+
 // Share of the pairs (resource of first..last, activity) in which some mode
 // of the activity needs the resource; 0 without any pair.
 double ResourceFactor(CRCPSP& engine, int32_t first, int32_t last)
@@ -147,17 +170,18 @@ void WriteIndicators(CSVRow& row, CRCPSP& engine, bool reset, CellOwnership owne
     }
 }
 
-// Computes the bounds and indicators of an instance row whose instance is
-// loaded in engine.
-void InitiateRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubEmpty, CellOwnership owned,
-                 Counters& counters)
+// Readies the loaded instance of a row for its figures: simplification when
+// its resource cells are to be written, the network indicators when theirs
+// are. This is where a large instance needs the most memory. False when the
+// simplification would grow the instance too far.
+bool PrepareInstance(const CSVRow& row, CRCPSP& engine, bool reset)
 {
     const bool resourcesToDo = reset || AnyNegative(row, kColRenewable, kColModes);
     // The mode combinations of a SAT-based instance are not in its modes:
     // simplifying could remove a combination that is the only feasible one,
     // and its critical path over the shortest modes bounds nothing.
     const bool hasSATPart = engine.SATPart().VariableCount() > 0;
-    if (!hasSATPart && resourcesToDo && g_simplify >= 1) SimplifyInstance(engine);
+    if (!hasSATPart && resourcesToDo && g_simplify >= 1 && !SimplifyInstance(engine)) return false;
     if (hasSATPart) {
         engine.cpmLength = 0;
         engine.capacityBound = 0;
@@ -166,6 +190,14 @@ void InitiateRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubE
         engine.OrderStrength();
         engine.NetworkIndicators();
     }
+    return true;
+}
+
+// Writes the bounds and indicators of an instance row whose instance is
+// loaded and prepared in engine.
+void WriteRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubEmpty, CellOwnership owned,
+              Counters& counters)
+{
     if (reset || lbEmpty) {
         const bool capacityLarger = engine.cpmLength < engine.capacityBound;
         SetCellInt(row[kColLBValue], std::max(engine.cpmLength, engine.capacityBound), owned(kColLBValue));
@@ -237,11 +269,14 @@ void ReportAndSave(CSVTable& table, const char* setFile, const Counters& counter
 
 }  // namespace
 
-void SimplifyInstance(CRCPSP& engine)
+bool SimplifyInstance(CRCPSP& engine)
 {
     bool removed = false;
+    int64_t stored = StoredArcs(engine);
     for (int32_t i = engine.ActivityCount(); i >= 1; --i) {
         if (engine.Duration(i) == 0) {
+            stored += BridgesOf(engine, i);
+            if (stored > kMaxSimplifiedArcs) return false;
             engine.RemoveActivity(i);
             removed = true;
         }
@@ -260,16 +295,22 @@ void SimplifyInstance(CRCPSP& engine)
     } else {
         engine.RemoveIrrelevantResources();
     }
+    return true;
 }
 
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
 {
     CSVTable ownTable;
     if (!setTable) {
-        if (FILE* file = HostOpen(setFile, "rt")) {
-            LoadCSVFile(ownTable, file, ";");
-            std::fclose(file);
+        FILE* file = HostOpen(setFile, "rt");
+        if (!file) {
+            // A mistyped name is no empty set: nothing is read or created.
+            ShowError("\nCannot open %s file.", setFile);
+            SetStatistics(ownTable);
+            return;
         }
+        LoadCSVFile(ownTable, file, ";");
+        std::fclose(file);
     }
     CSVTable& table = setTable ? *setTable : ownTable;
     // Strings of a table the window shows may still be on screen.
@@ -314,7 +355,20 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
         // holds nothing of this row, perhaps the instance of an earlier one.
         if (LoadSetInstance(setFile, engine, r, nullptr, nullptr, &table) < 1) continue;
         lastInstanceRow = r;
-        InitiateRow(row, engine, reset, lbEmpty, ubEmpty, owned, counters);
+        // An instance too large for memory fails here at the latest; its row
+        // keeps its cells.
+        bool prepared = false;
+        if (!WithinMemory(engine, [&] { prepared = PrepareInstance(row, engine, reset); }) ||
+            (prepared &&
+             !WithinMemory(engine, [&] { WriteRow(row, engine, reset, lbEmpty, ubEmpty, owned, counters); }))) {
+            ShowError("\nInstance %s: not enough memory for this instance.", CellText(row, kColID));
+            continue;
+        }
+        if (!prepared) {
+            ShowError("\nInstance %s: removing its activities of duration 0 would store more than %lld precedences.",
+                      CellText(row, kColID), static_cast<long long>(kMaxSimplifiedArcs));
+            continue;
+        }
     }
     if (reset) CutRecordSets(table, lastInstanceRow, columnRow, freeOld);
 

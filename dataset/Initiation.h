@@ -20,5 +20,8 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable = nullptr)
 
 // Removes what the bounds, indicators and generated files of a set should
 // not see: activities that take no time, resources that can never bind and,
-// in a multi-mode instance, modes that are dominated or can never fit.
-void SimplifyInstance(CRCPSP& engine);
+// in a multi-mode instance, modes that are dominated or can never fit. False,
+// with the instance half simplified, when the removals of activities would
+// store more precedences than a simplified instance may hold (each removal
+// bridges its predecessors to its successors).
+bool SimplifyInstance(CRCPSP& engine);

@@ -42,7 +42,8 @@ void PulseProgress(const char* label, int32_t count);
 
 // Asks for the folder of a file that does not open. instance is cell 0 of
 // the set row, failedPath the path tried, folder a buffer of kFolderSize
-// bytes that receives the answer. Returns false when the user gives up.
+// bytes that receives the answer. Returns false, and leaves the folder as it
+// was, when the user gives up.
 bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, char* folder);
 
 // Shows the schedule of a rejected claim (or of a checked solution) held as

@@ -64,9 +64,12 @@ bool HasUploadKeyword(const std::string& argument)
     return false;
 }
 
-// Copies at most kFolderSize - 1 characters of a folder into its buffer.
-void SetFolder(char* buffer, const std::string& folder)
+// Copies at most kFolderSize - 1 characters of a folder into its buffer. A
+// folder is a prefix to which file names are appended: one given without its
+// trailing separator gets one, or no file in it would ever be found.
+void SetFolder(char* buffer, std::string folder)
 {
+    if (folder.back() != '/' && folder.back() != '\\') folder += '/';
     const size_t length = std::min(folder.size(), static_cast<size_t>(kFolderSize - 1));
     std::memcpy(buffer, folder.data(), length);
     buffer[length] = '\0';
@@ -74,7 +77,7 @@ void SetFolder(char* buffer, const std::string& folder)
 
 // "dataPath:<instances>:<resource sets>": the text from the ninth character
 // after the start of "dataPath" on, split at ':' characters; empty pieces do
-// not count. A folder is a prefix, so it must end in its separator.
+// not count.
 void TakeDataPath(const std::string& argument)
 {
     const size_t start = argument.find("dataPath") + 9;

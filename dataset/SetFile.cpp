@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
@@ -58,6 +60,18 @@ int32_t ReadSetFormat(CSVTable& table, int32_t format)
         if (std::strstr(value, "rcs")) format = 7;
     }
     return format;
+}
+
+bool WithinMemory(CRCPSP& engine, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    engine.Reset();
+    return false;
 }
 
 void ResetSetFolders()
@@ -313,8 +327,12 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         if (instancePath) *instancePath = path;
         if (FILE* file = OpenSetRowFile(path)) {
             engine.SetParameter(0, g_loadFormat);
-            engine.LoadInstance(file);
+            const bool fits = WithinMemory(engine, [&] { engine.LoadInstance(file); });
             std::fclose(file);
+            if (!fits) {
+                ShowError("\nInstance %s, file %s: not enough memory for this instance.", instance, path.c_str());
+                return 0;
+            }
             // A file the reader rejects leaves the engine reset, without even
             // the dummy activities; the row must not get the bounds and
             // indicators of whatever was loaded before.
@@ -337,6 +355,9 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         engine.Reset();
         return 0;
     }
-    engine.Preprocess();
+    if (!WithinMemory(engine, [&] { engine.Preprocess(); })) {
+        ShowError("\nInstance %s, file %s: not enough memory for this instance.", instance, resourcePath.c_str());
+        return 0;
+    }
     return id;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "dataset/CSV.h"
@@ -94,6 +95,11 @@ void ResetSetFolders();
 // user may edit any of these files, or want to be asked again.
 void ForgetSetCaches();
 
+// Runs step, which works on engine. An instance too large for memory makes
+// an allocation fail somewhere inside it: the engine is then reset and the
+// result is false, so that the row fails and the rows after it go on.
+bool WithinMemory(CRCPSP& engine, const std::function<void()>& step);
+
 // Loads the instance of set row row into engine: the instance file named by
 // Ref1, then the resource set named by Ref2 and Ref3, then preprocessing.
 // setTable, when given, is used instead of reading the set file. Missing
@@ -102,7 +108,8 @@ void ForgetSetCaches();
 //
 // Returns the row's ID when the instance was loaded; 0 when the row is not an
 // instance row, when row equals the row count, when the user gave up on a
-// missing file, or when a file was not valid (reported with ShowError); -1
+// missing file, or when a file was not valid or too large for memory
+// (reported with ShowError); -1
 // when row is past the row count, after releasing the cached set file and
 // resource-set file.
 int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,

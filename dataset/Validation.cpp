@@ -20,13 +20,6 @@ const char kRule66[] = "========================================================
 
 enum class SolutionForm { singleMode, multiMode, sat };
 
-// Assigns one literal of a submitted SAT string at level 0. Written against
-// the SAT engine's Assign; an engine without it takes no literal.
-template <class Engine>
-void AssignLiteral(Engine& sat, int32_t literal)
-{
-    if constexpr (requires { sat.Assign(literal, -1); }) sat.Assign(literal, -1);
-}
 
 // One claim being checked: the engine with its instance, the claim's row,
 // the schedule the start times go on and the report file of the call.
@@ -220,7 +213,7 @@ bool Claim::ApplySATString()
     int32_t realized = 0;
     for (int32_t i = 0; i <= n_ + 1 && !sat.contradiction; ++i) {
         const bool isTrue = satString_[static_cast<size_t>(i)] != 'f';
-        AssignLiteral(sat, isTrue ? i + 1 : -(i + 1));
+        sat.Assign(isTrue ? i + 1 : -(i + 1), -1);
         if (isTrue) ++realized;
         if (sat.contradiction) {
             ShowMessage("\n=====================================");

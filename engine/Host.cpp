@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,31 +49,120 @@ bool HostReadLine(FILE* file, std::string& line)
     return true;
 }
 
+namespace {
+
+// The file a path finally names: symbolic links are followed, a dangling one
+// too (its target is then the file created). Relative targets are taken
+// from the link's folder. At most 40 links, as the system itself allows.
+std::string FollowLinks(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string target(4096, '\0');
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        if (target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        path = target;
+    }
+    return path;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Flushes a folder's entries to the disk. A file system that cannot flush a
+// folder at all says so with EINVAL; that is no failure of ours.
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return ok;
+}
+
+// Writes the whole content of from over the file at path, which keeps its
+// inode and so every other name it has.
+bool CopyInPlace(FILE* from, const std::string& path)
+{
+    if (std::fseek(from, 0, SEEK_SET) != 0) return false;
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) return false;
+    bool ok = true;
+    char buffer[65536];
+    size_t got;
+    while (ok && (got = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
+        for (size_t done = 0; ok && done < got;) {
+            const ssize_t n = ::write(fd, buffer + done, got - done);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) done += static_cast<size_t>(n);
+        }
+    }
+    ok = ok && !std::ferror(from) && fsync(fd) == 0;
+    return close(fd) == 0 && ok;
+}
+
+// Gives the file open at fd the owner and group of old, or at least its
+// group; where neither is permitted it stays the running user's.
+void KeepOwner(int fd, const struct stat& old)
+{
+    if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return;
+}
+
+}  // namespace
+
 bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
 {
     HostReplacement replacement(path);
     return replacement.Prepare(write) && replacement.Commit();
 }
 
-HostReplacement::HostReplacement(const char* path) : target_(HostPath(path)) {}
+HostReplacement::HostReplacement(const char* path) : target_(FollowLinks(HostPath(path))) {}
 
-HostReplacement::~HostReplacement()
+HostReplacement::~HostReplacement() { Discard(); }
+
+void HostReplacement::Discard()
 {
+    if (inPlaceFile_) std::fclose(inPlaceFile_);
+    inPlaceFile_ = nullptr;
     if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
 }
 
 bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
 {
     if (target_.empty() || !temp_.empty()) return false;
-    std::string temp = target_ + ".XXXXXX";
+    struct stat old;
+    const bool exists = stat(target_.c_str(), &old) == 0;
+    if (exists) {
+        if (!S_ISREG(old.st_mode)) return false;
+        // A file its user may not write is not written, and neither is one
+        // made read-only, whoever runs the program.
+        if (access(target_.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0) return false;
+    }
+
+    // Beside the file, named after it and after this process, so that a
+    // person sees what it belongs to and a later run can tell its own.
+    std::string temp = target_ + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) return false;
 
-    // mkstemp creates the file for its owner only; a set file must stay as
-    // readable as it was, or as any file the program creates.
-    struct stat old;
+    // mkstemp creates the file for its owner only; the new file takes the
+    // old one's owner, group and mode (as far as the system permits), or
+    // those any file the program creates would get. The owner goes first:
+    // changing it clears the set-id bits of the mode.
     mode_t mode;
-    if (stat(target_.c_str(), &old) == 0) {
+    if (exists) {
+        KeepOwner(fd, old);
         mode = old.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -80,32 +171,48 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
     }
     fchmod(fd, mode);
 
-    FILE* file = fdopen(fd, "w");
+    const bool inPlace = exists && old.st_nlink > 1;
+    FILE* file = fdopen(fd, inPlace ? "w+" : "w");
     if (!file) {
         close(fd);
         unlink(temp.c_str());
         return false;
     }
+    temp_ = temp;
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok;
     ok = !std::ferror(file) && ok;
     ok = fsync(fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
+    if (ok && inPlace) {
+        // Written over the old text at Commit, from this file.
+        inPlaceFile_ = file;
+        return true;
     }
-    temp_ = temp;
-    return true;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) Discard();
+    return ok;
 }
 
 bool HostReplacement::Commit()
 {
     if (temp_.empty()) return false;
-    const bool renamed = std::rename(temp_.c_str(), target_.c_str()) == 0;
-    if (!renamed) unlink(temp_.c_str());
+    if (inPlaceFile_) {
+        // Other names of the file must see the new text: it is written over
+        // the old one, once it is whole. Should that fail half-way, the
+        // temporary file keeps the whole text.
+        const bool ok = CopyInPlace(inPlaceFile_, target_);
+        std::fclose(inPlaceFile_);
+        inPlaceFile_ = nullptr;
+        if (ok) unlink(temp_.c_str());
+        temp_.clear();
+        return ok;
+    }
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Discard();
+        return false;
+    }
     temp_.clear();
-    return renamed;
+    return SyncFolder(FolderOf(target_));
 }
 
 int32_t HostClock()

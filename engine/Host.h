@@ -20,10 +20,16 @@ FILE* HostOpen(const char* path, const char* mode);
 bool HostReadLine(FILE* file, std::string& line);
 
 // Rewrites the file at path as a whole. write fills a temporary file in the
-// same folder; that file takes the old one's place only when write returned
-// true and every byte reached the disk. Otherwise the temporary file is
-// removed and the old file stays exactly as it was. A new file gets the
-// permissions an ordinary open would give it, a replaced one keeps its own.
+// same folder, named after the file and the process ("<name>.tmp-<pid>-..."),
+// which takes the old one's place only when write returned true and every
+// byte reached the disk; the folder is flushed too before true is returned.
+// Otherwise the temporary file is removed and the old file stays exactly as
+// it was. The file replaced is the one a symbolic link names; it keeps its
+// mode, and its owner and group where the system permits. A file the user
+// may not write, or one without any write permission, is not written: false.
+// A file with further hard links is written over in place once the whole
+// text is ready, so that every name sees it. A new file gets the permissions
+// an ordinary open would give it.
 bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write);
 
 // The same replacement in two steps, so that files that belong together are
@@ -39,13 +45,16 @@ public:
 
     // Writes the temporary file; false when it could not be written whole.
     bool Prepare(const std::function<bool(FILE*)>& write);
-    // Renames the prepared file over the old one; false when it was not
-    // prepared or the rename failed.
+    // Puts the prepared text in the file's place; false when it was not
+    // prepared or could not be put there.
     bool Commit();
 
 private:
-    std::string target_;
+    void Discard();
+
+    std::string target_;       // the file a symbolic link names
     std::string temp_;
+    FILE* inPlaceFile_ = nullptr;  // the prepared text of a file with further hard links
 };
 
 // Milliseconds of a monotonic process clock, truncated to 32 bits.

@@ -5,31 +5,6 @@
 #include "gui/Icons.h"
 #include "gui/WindowInteraction.h"
 
-namespace {
-
-void AddCells(const CSVTable& lines, std::unordered_set<char*>* into, std::unordered_set<char*>* remove)
-{
-    for (int32_t r = 0; r < lines.count; ++r) {
-        const CSVRow& row = lines.items[r];
-        for (int32_t c = 0; c < row.count; ++c) {
-            if (!row.items[c]) continue;
-            if (into) into->insert(row.items[c]);
-            if (remove) remove->erase(row.items[c]);
-        }
-    }
-}
-
-}  // namespace
-
-ShownCells::ShownCells(const CSVTable& lines) { AddCells(lines, &cells_, nullptr); }
-
-void ShownCells::FreeReplaced(const CSVTable& lines)
-{
-    AddCells(lines, nullptr, &cells_);
-    for (char* cell : cells_) FreeCell(cell);
-    cells_.clear();
-}
-
 wxIcon NamedIcon(const char* name)
 {
     wxIcon icon;

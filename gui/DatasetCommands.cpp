@@ -26,6 +26,7 @@
 #include "gui/CommandSupport.h"
 #include "gui/DialogSeam.h"
 #include "gui/MyFrame.h"
+#include "gui/ReplacedCells.h"
 #include "gui/Templates.h"
 #include "gui/WindowInteraction.h"
 #include "gui/WindowText.h"
@@ -88,15 +89,14 @@ const Required kSubsetRequired = {"Command Subset.", "It is required to open a d
 
 }  // namespace
 
-void MyFrame::ReleaseDatasetLines(ShownCells* shown)
+void MyFrame::ReleaseDatasetLines()
 {
     Model(kDatasetInfoTable)->Empty();
     Model(kDatasetTable)->Empty();
-    if (shown) shown->FreeReplaced(datasetLines);
     FreeCSVData(datasetLines);
 }
 
-bool MyFrame::ReplaceDataset(const std::string& path, ShownCells* shown)
+bool MyFrame::ReplaceDataset(const std::string& path)
 {
     FILE* file = HostOpen(path.c_str(), "rt");
     if (!file) return false;
@@ -110,7 +110,7 @@ bool MyFrame::ReplaceDataset(const std::string& path, ShownCells* shown)
                              "the New command.");
         return false;
     }
-    ReleaseDatasetLines(shown);
+    ReleaseDatasetLines();
     // The rows move over with their cells; fresh then releases only its
     // own pointer arrays.
     datasetLines = fresh;
@@ -147,11 +147,9 @@ void MyFrame::OnDataset(wxCommandEvent&)
     wxLogMessage("Dataset file loaded: %s", WindowText(path));
 
     // The initiation completes the window's own lines and saves them.
-    ShownCells shown(datasetLines);
+    ReplacedCells replaced(datasetLines);
     InitiateLBUB(path.c_str(), false, &datasetLines);
-    Model(kDatasetInfoTable)->Empty();
-    Model(kDatasetTable)->Empty();
-    shown.FreeReplaced(datasetLines);
+    replaced.Collect(datasetLines);
     if (!FillDatasetModels()) {
         DatasetName().clear();
         UpdateStatus();
@@ -197,11 +195,9 @@ void MyFrame::OnGenerateInstances(wxCommandEvent&)
     ShowProgress();
     const std::string base = BasePath(NarrowPath(folder), NarrowPath(prefixDialog.GetValue()));
     const std::string setFile = DatasetName();
-    ShownCells shown(datasetLines);
+    ReplacedCells replaced(datasetLines);
     GenerateInstanceSet(setFile.c_str(), base.c_str(), &datasetLines);
-    Model(kDatasetInfoTable)->Empty();
-    Model(kDatasetTable)->Empty();
-    shown.FreeReplaced(datasetLines);
+    replaced.Collect(datasetLines);
     FillDatasetModels();
 }
 

@@ -24,8 +24,6 @@
 #include "dataset/CSV.h"
 #include "gui/MyListModel.h"
 
-class ShownCells;
-
 // Command identifiers, shared by a menu item and its button or check box.
 enum CommandId {
     ID_OPEN_DATASET = 6000,
@@ -101,9 +99,8 @@ public:
     // a column row that reads ID, Ref1, Ref2, Ref3 do they take the place of
     // the dataset lines, shown on the Dataset page under path; otherwise the
     // page and its file name stay as they were (a wrong column row shows the
-    // "Dataset file format" box) and the result is false. shown holds the
-    // cells of the dataset lines before an operation that worked on them.
-    bool ReplaceDataset(const std::string& path, ShownCells* shown = nullptr);
+    // "Dataset file format" box) and the result is false.
+    bool ReplaceDataset(const std::string& path);
 
     // A page has an open file when its first model names one.
     bool HasDatasetFile() const { return Model(kDatasetInfoTable)->fileName.size() > 1; }
@@ -149,9 +146,9 @@ private:
     // Empties both models of a page and frees its lines' cells, in that
     // order: a model must never show a freed cell.
     void EmptyPage(int firstTable, CSVTable& lines);
-    // Empties the Dataset models, then releases the cells an operation
-    // replaced (when shown is given) and every cell of the dataset lines.
-    void ReleaseDatasetLines(ShownCells* shown);
+    // Empties the Dataset models, then releases every cell of the dataset
+    // lines.
+    void ReleaseDatasetLines();
     // The dataset's file name, the only one a command may change.
     std::string& DatasetName() { return Model(kDatasetInfoTable)->fileName; }
     // Runs the upload (a check when checkId is 1 or more) on the window's

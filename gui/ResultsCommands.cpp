@@ -18,6 +18,7 @@
 #include "gui/CommandSupport.h"
 #include "gui/DialogSeam.h"
 #include "gui/MyFrame.h"
+#include "gui/ReplacedCells.h"
 #include "gui/Templates.h"
 #include "gui/WindowInteraction.h"
 #include "gui/WindowText.h"
@@ -55,18 +56,17 @@ void MyFrame::UploadOnTables(bool validate, int32_t checkId, bool psplib, bool k
     ForgetSetCaches();
     const std::string setFile = DatasetName();
     const std::string resultsFile = Model(kResultsInfoTable)->fileName;
-    ShownCells datasetCells(datasetLines);
-    ShownCells resultsCells(resultsLines);
+    ReplacedCells replaced({&datasetLines, &resultsLines});
     UploadResults(setFile.c_str(), resultsFile.c_str(), validate, checkId, psplib, korvax, &datasetLines,
                   &resultsLines);
+    replaced.Collect({&datasetLines, &resultsLines});
 
-    if (!ReplaceDataset(setFile, &datasetCells)) {
-        ReleaseDatasetLines(&datasetCells);
+    if (!ReplaceDataset(setFile)) {
+        ReleaseDatasetLines();
         DatasetName().clear();
     }
     Model(kResultsInfoTable)->Empty();
     Model(kResultsTable)->Empty();
-    resultsCells.FreeReplaced(resultsLines);
     FillResultsModels();
     UpdateStatus();
 }

@@ -1,7 +1,6 @@
 #include "gui/WindowInteraction.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include <wx/dirdlg.h>
@@ -126,17 +125,20 @@ bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, ch
     if (ChoosePath(dialog, chosen) != wxID_OK) return false;
 
     std::string answer = NarrowPath(chosen);
+    // Giving up, or a name that does not convert, is for this file only: the
+    // folder stays, so that the files of the other rows are still found.
+    if (answer.empty()) return false;
     // Names are appended to the folder directly, so it ends in a separator.
-    if (!answer.empty() && answer.back() != '/') answer += '/';
+    if (answer.back() != '/') answer += '/';
     // A folder that would not fit is refused, the old one kept.
     if (answer.size() > static_cast<size_t>(kFolderSize - 1)) return false;
     std::memcpy(folder, answer.c_str(), answer.size() + 1);
-    if (answer.empty()) return false;
     ShowProgress();
     return true;
 }
 
-// The schedule joins the report as tab-separated columns.
+// The schedule joins the report as tab-separated columns, which line up in
+// the message box where the console's blank-aligned print would not.
 void ShowRejectedSchedule(CRCPSP& engine) { engine.PrintSolutionText(Report()); }
 
 void ShowRejectedSATPart(CRCPSP&) { Report() += "\nSource of SAT part"; }

@@ -60,32 +60,39 @@ static bool WindowsSettled(CRCPSP& engine, TVector<int>& es, TVector<int>& ls, T
         return false;
     const int* e0 = engine.earliestStart.items;
     const int* l0 = engine.latestStart.items;
+    const int* e = es.items;
+    const int* l = ls.items;
+    const int32_t N = engine.ActivityCount();
+    const int* dur = engine.duration.items;
+    auto d = [&](int32_t i) -> int64_t { return i >= 1 && i <= N ? dur[i] : 0; };
     for (int32_t i = 0; i < n; ++i) {
-        int64_t e = e0[i], e1 = e0[i];
+        int64_t reach = e0[i], own = e0[i];
         const TVector<int>& before = engine.predecessors[i];
         for (int32_t x = 0; x < before.count; ++x) {
             const int32_t p = before.items[x];
             if (p < 0 || p >= n) continue;
-            e = std::max<int64_t>(e, static_cast<int64_t>(es.items[p]) + engine.Duration(p));
-            e1 = std::max<int64_t>(e1, static_cast<int64_t>(e0[p]) + engine.Duration(p));
+            const int64_t dp = d(p);
+            reach = std::max<int64_t>(reach, e[p] + dp);
+            own = std::max<int64_t>(own, e0[p] + dp);
         }
-        if (e1 != e0[i]) return false;
+        if (own != e0[i]) return false;
         const int s = StartOf(starts, i);
-        if (s >= 0 ? (e > s || es.items[i] != s) : es.items[i] != e) return false;
+        if (s >= 0 ? (reach > s || e[i] != s) : e[i] != reach) return false;
     }
     for (int32_t i = n - 1; i >= 0; --i) {
-        int64_t l = l0[i], l1 = l0[i];
+        int64_t reach = l0[i], own = l0[i];
+        const int64_t di = d(i);
         const TVector<int>& after = engine.successors[i];
         for (int32_t x = 0; x < after.count; ++x) {
             const int32_t v = after.items[x];
             if (v < 0 || v >= n) continue;
-            l = std::min<int64_t>(l, static_cast<int64_t>(ls.items[v]) - engine.Duration(i));
-            l1 = std::min<int64_t>(l1, static_cast<int64_t>(l0[v]) - engine.Duration(i));
+            reach = std::min<int64_t>(reach, l[v] - di);
+            own = std::min<int64_t>(own, l0[v] - di);
         }
-        if (l1 != l0[i]) return false;
+        if (own != l0[i]) return false;
         const int s = StartOf(starts, i);
-        if (s >= 0 ? (l < s || ls.items[i] != s) : ls.items[i] != l) return false;
-        if (ls.items[i] < es.items[i]) return false;
+        if (s >= 0 ? (reach < s || l[i] != s) : l[i] != reach) return false;
+        if (l[i] < e[i]) return false;
     }
     return true;
 }

@@ -292,6 +292,13 @@ public:
     int LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<int>& starts, PartialState* state);
     void NewBestSchedule(CSchedule* schedule);
 
+    // Further instance formats and the SAT part.
+    // Loads the SAT section of an instance in the SAT-based format into
+    // `sat`. The lines are texts made by NewText; the call releases them and
+    // leaves the list empty. False when the text is malformed or cannot be
+    // joined: the SAT engine is then left empty.
+    bool LoadSATPart(TVector<char*>& lines);
+
     // True when the instance's values are sound: no negative duration,
     // request or capacity, and sums small enough for the engine's 32-bit
     // arithmetic. Run on every load, and again where capacities and demands
@@ -303,6 +310,12 @@ private:
     // Instance readers of LoadInstance; false when the file cannot be read.
     bool ReadPSPLIB(FILE* file);
     bool ReadPatterson(FILE* file);
+    bool ReadBinPacking(FILE* file);
+    bool ReadJobShop(FILE* file);
+    bool ReadGraph(FILE* file);
+    bool ReadOpenShop(FILE* file);
+    bool ReadBoctor(FILE* file);
+    bool ReadSATBased(FILE* file);
 
     void DeclareTables();
     void FreeLabels();

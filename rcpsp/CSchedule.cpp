@@ -3,6 +3,7 @@
 // update with the chain's bound after every placement.
 #include "rcpsp/CSchedule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -91,9 +92,11 @@ void CSchedule::Reset()
     bool reuse = profileHeld && profile.count == resources;
     for (int32_t k = 0; k < profile.count && reuse; ++k) reuse = profile.items[k]->count == length;
     if (!reuse) profileHeld = AllocateProfile(resources, length);
+    overbooked = false;
     for (int32_t k = 0; k < profile.count; ++k) {
         TVector<int>& row = *profile.items[k];
         const int c = engine->Capacity(k + 1);
+        if (c < 0) overbooked = true;
         for (int32_t u = 0; u < row.count; ++u) row.items[u] = c;
     }
 
@@ -117,6 +120,7 @@ CSchedule* CSchedule::Clone()
         for (int32_t u = 0; u < from.count && u < to.count; ++u) to.items[u] = from.items[u];
     }
     copy->profileHeld = profileHeld;
+    copy->overbooked = overbooked;
     copy->starts = starts;
     copy->earliestStart = earliestStart;
     copy->latestStart = latestStart;
@@ -144,16 +148,46 @@ int CSchedule::Free(int k, int u) const
 // execution (-1 gives it back); instants outside the profile are left alone.
 void CSchedule::Take(int activity, int time, int sign)
 {
-    const int d = engine->Duration(activity);
-    for (int32_t k = 1; k <= profile.count; ++k) {
-        const int r = engine->CurrentRequirement(activity, k);
-        if (r <= 0) continue;
+    if (!engine->IsActivity(activity)) return;
+    const int d = engine->duration.items[activity];
+    const TVector<int>& need = engine->requirement[activity];
+    for (int32_t k = 1; k <= profile.count && k <= need.count; ++k) {
+        const int r = need.items[k - 1];
+        if (r == 0) continue;
         TVector<int>& row = *profile.items[k - 1];
         int64_t first = time < 0 ? 0 : time;
         int64_t last = static_cast<int64_t>(time) + d;
         if (last > row.count) last = row.count;
-        for (int64_t u = first; u < last; ++u) row.items[u] -= sign * r;
+        int* cell = row.items;
+        for (int64_t u = first; u < last; ++u) {
+            cell[u] -= sign * r;
+            if (cell[u] < 0) overbooked = true;
+        }
     }
+}
+
+// True when the activity fits at t on every resource it needs, read
+// straight from the rows. Only an overbooked profile (a cell below 0, which
+// even a resource the activity does not use would report as short) needs
+// the ordered scan of CheckAndSchedule to decide.
+bool CSchedule::FitsPlainly(int i, int t) const
+{
+    if (overbooked || !engine->IsActivity(i)) return !overbooked;
+    const int64_t d = engine->duration.items[i];
+    if (d <= 0) return true;
+    const TVector<int>& need = engine->requirement[i];
+    for (int32_t k = 1; k <= need.count; ++k) {
+        const int r = need.items[k - 1];
+        if (r <= 0) continue;
+        if (k > profile.count || t < 0) return false;
+        const TVector<int>& row = *profile.items[k - 1];
+        const int64_t limit = std::min<int64_t>(engine->upperBound, row.count);
+        if (t + d > limit) return false;
+        const int* cell = row.items;
+        for (int64_t u = t; u < t + d; ++u)
+            if (cell[u] < r) return false;
+    }
+    return true;
 }
 
 bool CSchedule::WindowsLoaded() const
@@ -318,14 +352,19 @@ int CSchedule::CheckAndSchedule(int i, int t)
         std::printf("\nTime window error.");
         return -1;
     }
-    for (int32_t x = engine->PredecessorCount(i); x >= 1; --x) {
-        const int p = engine->Predecessor(i, x);
-        const int s = StartTime(p);
+    const TVector<int>& before = engine->predecessors[i];
+    for (int32_t x = before.count - 1; x >= 0; --x) {
+        const int p = before.items[x];
+        const int s = p >= 0 && p < starts.count ? starts.items[p] : -1;
         if (s < 0) return -1;
         if (static_cast<int64_t>(t) < static_cast<int64_t>(s) + engine->Duration(p)) {
             std::printf("\nPrecedence violation (%d to %d).", p + 1, i + 1);
             return -1;
         }
+    }
+    if (FitsPlainly(i, t)) {
+        Schedule(i, t, true, -1, -1);
+        return t;
     }
     const int d = engine->Duration(i);
     const int32_t resources = engine->ResourceCount();

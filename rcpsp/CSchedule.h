@@ -60,8 +60,10 @@ private:
     void CompletionTest();
     void Propagated(int activity);
     bool AllocateProfile(int32_t resources, int32_t length);
+    bool FitsPlainly(int activity, int time) const;
 
     bool profileHeld = false;
+    bool overbooked = false;  // some free capacity below 0
     // The windows are what the chain's ApplyPartialSchedule would make of
     // them for the placed activities, as of this upper bound and engine
     // horizon: the chain then skips that work (see BoundChain.cpp).

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/VectorEdit.h"
@@ -53,6 +54,15 @@ void RemoveEvery(TVector<int>& v, int value)
         k = next + 1;
     }
     v.count = out;
+}
+
+// The values of v, ascending, each once.
+std::vector<int32_t> Distinct(const TVector<int>& v)
+{
+    std::vector<int32_t> values(v.items, v.items + v.count);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
 }
 
 }  // namespace
@@ -138,23 +148,45 @@ void CRCPSP::RemoveActivity(int32_t a)
 {
     if (!IsActivity(a)) return;
     int32_t n = ActivityCount();
-    // Work on copies: AddPrecedence edits the rows of a's neighbours.
+    // Work on copies: the bridges edit the rows of a's neighbours.
     TVector<int> before = predecessors[a];
     TVector<int> after = successors[a];
 
-    // Bridge every predecessor to every successor. A bridge that already
-    // stands is not added again: a second copy of an arc would double its
-    // weight in every pass and indicator that walks the lists.
-    for (int32_t x = 0; x < after.count; ++x) {
-        int32_t s = after[x];
-        for (int32_t y = 0; y < before.count; ++y) {
-            int32_t p = before[y];
-            if (!Contains(successors[p], s)) AddPrecedence(p, s);
-        }
+    // Bridge every predecessor to every successor, once from each side: a
+    // pair p -> s is added in both passes and stands twice in both lists, as
+    // every stored arc counts in the network indicators. The appends are
+    // those of AddPrecedence(p, s) in the same order; the dummies it would
+    // drop from the bridged rows are dropped once afterwards, which leaves
+    // the same lists without a scan per bridge.
+    auto bridge = [&](int32_t p, int32_t s) {
+        if (p < 1 || s > n) return;
+        successors[p].Add(s);
+        predecessors[s].Add(p);
+    };
+    for (int32_t x = 0; x < after.count; ++x)
+        for (int32_t y = 0; y < before.count; ++y) bridge(before[y], after[x]);
+    for (int32_t y = 0; y < before.count; ++y)
+        for (int32_t x = 0; x < after.count; ++x) bridge(before[y], after[x]);
+
+    // The removals, once per neighbour: the lists may hold a neighbour many
+    // times, and a removal takes every copy.
+    const std::vector<int32_t> successorsOfA = Distinct(after);
+    const std::vector<int32_t> predecessorsOfA = Distinct(before);
+    const bool realBefore = !predecessorsOfA.empty() && predecessorsOfA.back() >= 1;
+    const bool realAfter = !successorsOfA.empty() && successorsOfA.front() <= n;
+    for (const int32_t s : successorsOfA) {
         RemoveValue(predecessors[s], a);
+        if (!realBefore || s < 1 || s > n) continue;
+        RemoveEvery(predecessors[s], 0);
+        RemoveEvery(successors[0], s);
     }
-    // Every bridge stands after the first pass; the second only unlinks a.
-    for (int32_t y = 0; y < before.count; ++y) RemoveValue(successors[before[y]], a);
+    for (const int32_t p : predecessorsOfA) {
+        RemoveValue(successors[p], a);
+        if (!realAfter || p < 1 || p > n) continue;
+        RemoveEvery(successors[p], n + 1);
+        RemoveEvery(predecessors[n + 1], p);
+    }
+
     for (int32_t x = 0; x < after.count; ++x) {
         int32_t s = after[x];
         if (s >= 1 && s <= n && predecessors[s].count == 0) {

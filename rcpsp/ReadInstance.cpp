@@ -12,13 +12,25 @@ void CRCPSP::LoadInstance(FILE* file)
     const int32_t format = GetParameter(0);
     // Format -1 adds a Patterson network to what an enclosing load has read
     // so far: no reset before, no preprocessing after.
-    if (format >= 0) Reset();
+    // The SAT part belongs to the instance loaded with it, but Reset keeps
+    // it: a plain instance read after a SAT-based one must not be validated
+    // against the earlier SAT part.
+    if (format >= 0) {
+        Reset();
+        sat.Reset();
+    }
     bool read = false;
     if (file) {
         switch (format) {
         case 0: read = ReadPSPLIB(file); break;
         case 1:
         case -1: read = ReadPatterson(file); break;
+        case 2: read = ReadBinPacking(file); break;
+        case 3: read = ReadJobShop(file); break;
+        case 4: read = ReadGraph(file); break;
+        case 5: read = ReadOpenShop(file); break;
+        case 6: read = ReadBoctor(file); break;
+        case 7: read = ReadSATBased(file); break;
         default: break;  // no reader for this format
         }
     }
@@ -26,6 +38,7 @@ void CRCPSP::LoadInstance(FILE* file)
     if (read && format >= 0) read = LoadedValuesFit();
     if (!read) {
         Reset();
+        sat.Reset();
         return;
     }
     if (format >= 0) Preprocess();
@@ -88,10 +101,9 @@ bool CRCPSP::LoadedValuesFit(int32_t* resource)
 bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to)
 {
     const int32_t sink = engine.ActivityCount() + 1;
+    if (from < 0 || from > sink || to > sink) return false;  // no such activity
     if (from == 0 || to == sink) return true;  // implied by the model
-    if (from < 0 || from > sink) return true;  // a record past the sink
     if (to <= from) return false;
-    if (to > sink) return true;  // no such activity
     engine.AddPrecedence(from, to);
     return true;
 }

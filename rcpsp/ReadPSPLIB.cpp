@@ -3,9 +3,17 @@
 // that start with a tab). The reader goes through the file's sections in
 // order: header counts, precedence relations, requests and durations,
 // resource availabilities.
+//
+// A file must hold the structure its header declares: one precedence line per
+// job in job order, one request line per job and mode in order, one number
+// per resource. A damaged file that still parsed would otherwise load with
+// numbers it does not hold. Nothing is sized by the declared job count until
+// the precedence lines that back it have been read, so a few bytes cannot
+// claim a huge instance.
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Host.h"
@@ -17,6 +25,42 @@ namespace {
 enum class Section { Header, Precedences, Requests, Availabilities, Done };
 
 bool Has(std::string_view line, std::string_view text) { return line.find(text) != std::string_view::npos; }
+
+// A header field "keyword : value" on a line of its own: the keyword before
+// the line's only ':', a whole integer as the first token after it. A line
+// that two header lines were joined into gives no value (the number of a
+// random-generator seed must not become the job count).
+bool HeaderValue(std::string_view line, std::string_view keyword, int32_t& value)
+{
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos || line.find(':', colon + 1) != std::string_view::npos) return false;
+    if (line.substr(0, colon).find(keyword) == std::string_view::npos) return false;
+    std::vector<std::string_view> tokens = SplitTokens(line.substr(colon + 1));
+    return !tokens.empty() && ParseInteger(tokens[0], value);
+}
+
+// What the precedence section holds, before anything is sized by it.
+struct Precedences {
+    std::vector<int32_t> modes;                       // per job 0..N+1, from its line
+    std::vector<std::pair<int32_t, int32_t>> arcs;    // internal indices, in file order
+    int64_t modeCells = 0;
+    int32_t largestModes = 1;
+};
+
+// Sizes the model once the precedence lines that back the job count are all
+// there, and stores their modes and arcs.
+bool SizeModel(CRCPSP& engine, int32_t n, int32_t resources, int32_t renewable, Precedences& read)
+{
+    engine.SetActivityCount(n);
+    engine.SetResourceCount(resources);
+    engine.SetMultiMode(1);
+    engine.renewableCount = renewable;
+    for (int32_t j = 1; j <= n; ++j) engine.SetModeCount(j, read.modes[static_cast<size_t>(j)]);
+    for (const auto& [from, to] : read.arcs)
+        if (!AddReadArc(engine, from, to)) return false;
+    read.arcs = {};
+    return true;
+}
 
 }  // namespace
 
@@ -30,14 +74,11 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
     int32_t resources = 0;
 
     Section section = Section::Header;
-    // Mode count of every job 0..N+1 from its precedence line; 0 = no line.
-    std::vector<int32_t> modes;
-    int64_t modeCells = 0;
-    int32_t largestModes = 1;
+    Precedences read;
     // Requests: between "****" and the dashed line the column titles stand.
     bool beforeDashes = true;
-    int32_t job = 0;
-    int32_t mode = -1;  // -1: the next line starts a new job
+    int32_t job = 0;   // the job whose request line comes next, 0-based
+    int32_t mode = 1;  // and its mode
 
     std::string line;
     while (section != Section::Done && HostReadLine(file, line)) {
@@ -45,53 +86,45 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
         case Section::Header: {
             int32_t value = 0;
             if (Has(line, "- renewable")) {
-                if (renewable == -1 && IntegerAfterColon(line, value)) renewable = value;
+                if (renewable == -1 && HeaderValue(line, "- renewable", value)) renewable = value;
             } else if (Has(line, "- nonrenewable")) {
-                if (nonrenewable == -1 && IntegerAfterColon(line, value)) nonrenewable = value;
+                if (nonrenewable == -1 && HeaderValue(line, "- nonrenewable", value)) nonrenewable = value;
             } else if (Has(line, "supersource/sink")) {
-                if (n == -1 && IntegerAfterColon(line, value)) n = LessBy(value, 2);
+                if (n == -1 && HeaderValue(line, "supersource/sink", value)) n = LessBy(value, 2);
             } else if (Has(line, "jobnr.    #modes  #successors   successors") && renewable != -1 &&
                        nonrenewable != -1 && n != -1) {
                 if (renewable < 0 || nonrenewable < 0 || n < 0) return false;
                 if (n > kMaxReadActivities || int64_t{renewable} + nonrenewable > kMaxReadResources) return false;
                 resources = renewable + nonrenewable;
                 if (int64_t{n + 2} * resources > kMaxReadCells) return false;
-                SetActivityCount(n);
-                SetResourceCount(resources);
-                SetMultiMode(1);
-                renewableCount = renewable;
-                modes.assign(static_cast<size_t>(n) + 2, 0);
                 section = Section::Precedences;
             }
             break;
         }
         case Section::Precedences: {
+            const int32_t jobs = static_cast<int32_t>(read.modes.size());
             if (Has(line, "****")) {
-                // A job without a precedence line has one mode; this also
-                // clears mode rows a previous instance left behind.
-                for (int32_t j = 0; j < n + 2; ++j) {
-                    if (modes[j] > 0) continue;
-                    modes[j] = 1;
-                    SetModeCount(j, 1);
-                }
+                // A line of stars before the last job's line cuts the
+                // section short.
+                if (jobs != n + 2 || !SizeModel(*this, n, resources, renewable, read)) return false;
                 section = Section::Requests;
                 break;
             }
             std::vector<std::string_view> tokens = SplitTokens(line);
+            if (tokens.empty()) break;
             int32_t number = 0, modeCount = 0, owed = 0;
             if (tokens.size() < 3 || !ParseInteger(tokens[0], number) || !ParseInteger(tokens[1], modeCount) ||
                 !ParseInteger(tokens[2], owed))
-                break;
+                return false;
+            // One line per job, in job order, and none past the sink.
+            if (jobs >= n + 2 || number != jobs + 1) return false;
             if (modeCount < 1 || modeCount > kMaxReadModes || owed < 0) return false;
-            const int32_t from = LessBy(number, 1);
-            largestModes = std::max(largestModes, modeCount);
-            if (from >= 0 && from < n + 2) {
-                modeCells += int64_t{modeCount - modes[from]} * (resources + 1);
-                if (modeCells > kMaxReadCells) return false;
-                modes[from] = modeCount;
-                SetModeCount(from, modeCount);
-            }
-            // The list may run on over further lines.
+            read.largestModes = std::max(read.largestModes, modeCount);
+            read.modeCells += int64_t{modeCount} * (resources + 1);
+            if (read.modeCells > kMaxReadCells) return false;
+            read.modes.push_back(modeCount);
+            // The list may run on over further lines; it ends exactly where
+            // its count says.
             size_t next = 3;
             while (owed > 0) {
                 if (next >= tokens.size()) {
@@ -103,8 +136,9 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 int32_t successor = 0;
                 if (!ParseInteger(tokens[next++], successor)) return false;
                 --owed;
-                if (!AddReadArc(*this, from, LessBy(successor, 1))) return false;
+                read.arcs.emplace_back(jobs, LessBy(successor, 1));
             }
+            if (next < tokens.size()) return false;
             break;
         }
         case Section::Requests: {
@@ -112,7 +146,9 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 if (Has(line, "----")) beforeDashes = false;
                 break;
             }
+            const bool complete = job == n + 2;
             if (Has(line, "****")) {
+                if (!complete) return false;
                 // Without resources the availability section has no number
                 // line to wait for.
                 section = resources == 0 ? Section::Done : Section::Availabilities;
@@ -122,47 +158,49 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
             // A blank line carries no mode; taking it for one would overwrite
             // mode 1 of the job with zeros.
             if (tokens.empty()) break;
+            if (complete) return false;
+            // The first mode of a job leads with the job number, further
+            // modes do not; then mode, duration and one request per resource.
             size_t next = 0;
-            if (mode == -1) {
-                int32_t number = 0;
-                if (!ParseInteger(tokens[next++], number)) return false;
-                job = LessBy(number, 1);
-            }
-            // The dummies' values are not stored; a job number below 1 names
-            // no job at all.
-            if (job < 1 || job > n) {
-                mode = -1;
-                break;
-            }
-            int32_t m = 1, d = 0;
+            int32_t number = 0;
+            if (mode == 1 && (!ParseInteger(tokens[next++], number) || number != job + 1)) return false;
+            if (tokens.size() != next + 2 + static_cast<size_t>(resources)) return false;
+            int32_t m = 0, d = 0;
             double real = 0;
-            if (next < tokens.size()) {
-                if (!ParseInteger(tokens[next++], m)) return false;
-                if (next < tokens.size() && !ParseReal(tokens[next++], real, d)) return false;
+            if (!ParseInteger(tokens[next++], m) || m != mode) return false;
+            if (!ParseReal(tokens[next++], real, d) || real < 0) return false;
+            // The dummies' values are read and not stored.
+            const bool store = job >= 1 && job <= n;
+            if (store) {
+                SetModeDuration(job, m, d);
+                SetDuration(job, d);
             }
-            if (m < 1 || m > modes[job] || real < 0) return false;
-            SetModeDuration(job, m, d);
-            SetDuration(job, d);
             for (int32_t r = 1; r <= resources; ++r) {
                 int32_t q = 0;
-                real = 0;
-                if (next < tokens.size() && !ParseReal(tokens[next++], real, q)) return false;
-                if (real < 0) return false;
+                if (!ParseReal(tokens[next++], real, q) || real < 0) return false;
+                if (!store) continue;
                 SetRequirement(job, r, m, q);
                 SetCurrentRequirement(job, r, q);
             }
-            mode = m == modes[job] ? -1 : m;
+            if (mode == read.modes[static_cast<size_t>(job)]) {
+                ++job;
+                mode = 1;
+            } else {
+                ++mode;
+            }
             break;
         }
         case Section::Availabilities: {
+            // The section ends without the line of capacities.
+            if (Has(line, "****")) return false;
             std::vector<std::string_view> tokens = SplitTokens(line);
             // Titles and resource names come before the number line.
             if (tokens.empty() || tokens[0][0] < '0' || tokens[0][0] > '9') break;
+            if (tokens.size() != static_cast<size_t>(resources)) return false;
             for (int32_t r = 1; r <= resources; ++r) {
                 int32_t c = 0;
                 double real = 0;
-                if (static_cast<size_t>(r - 1) < tokens.size() && !ParseReal(tokens[r - 1], real, c)) return false;
-                if (real < 0) return false;
+                if (!ParseReal(tokens[r - 1], real, c) || real < 0) return false;
                 SetCapacity(r, c);
             }
             section = Section::Done;
@@ -170,8 +208,9 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
         }
         case Section::Done: break;
         }
+
     }
     if (section != Section::Done) return false;
-    if (largestModes == 1) SetMultiMode(0);
+    if (read.largestModes == 1) SetMultiMode(0);
     return true;
 }

@@ -2,11 +2,29 @@
 // meaning. The activity count (with the dummies) and the resource count, the
 // capacities, then per activity its duration, its requests and its successor
 // list, led by the successor count.
+//
+// The file must hold exactly the records its header declares: one that ends
+// before its last record, or goes on after it, is damaged and fails. The
+// records are read before the model is sized, so a header alone cannot claim
+// a huge instance.
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/ReadText.h"
+
+namespace {
+
+// One non-negative number of a record; false at the end of the file or for
+// anything else.
+bool NextCount(TokenStream& stream, int32_t& value)
+{
+    std::string_view token;
+    return stream.Next(token) && ParseInteger(token, value) && value >= 0;
+}
+
+}  // namespace
 
 bool CRCPSP::ReadPatterson(FILE* file)
 {
@@ -17,7 +35,7 @@ bool CRCPSP::ReadPatterson(FILE* file)
     int32_t count = -1;
     int32_t resources = -1;
     while (resources < 0 || count <= 0) {
-        if (!stream.Next(token)) return true;  // nothing set up: an empty model
+        if (!stream.Next(token)) return count < 0;  // an empty file is an empty model
         int32_t value = 0;
         if (!ParseInteger(token, value)) return false;
         if (count < 0) count = value;
@@ -28,48 +46,47 @@ bool CRCPSP::ReadPatterson(FILE* file)
     const int32_t n = count - 2;
     if (n > kMaxReadActivities || resources > kMaxReadResources) return false;
     if (int64_t{count} * resources > kMaxReadCells) return false;
-    SetActivityCount(n);
-    SetResourceCount(resources);
 
+    std::vector<int32_t> capacities;
     for (int32_t k = 1; k <= resources; ++k) {
         int32_t value = 0;
-        if (!stream.Next(token)) return true;
-        if (!ParseInteger(token, value) || value < 0) return false;
-        SetCapacity(k, value);
+        if (!NextCount(stream, value)) return false;
+        capacities.push_back(value);
     }
 
-    // The records arrive in file order from the source; a record ends when
-    // the last successor it owes has been read, or with a successor count of
-    // 0: some published files give an activity that precedes only the sink
-    // no successor at all.
+    // The records, in file order from the source to the sink. A successor
+    // count of 0 ends a record: some published files give an activity that
+    // precedes only the sink no successor at all.
     std::vector<int32_t> durations;
     std::vector<int32_t> requests;
-    int32_t current = 0;
-    int64_t owed = 0;
-    while (stream.Next(token)) {
+    std::vector<std::pair<int32_t, int32_t>> arcs;
+    for (int32_t current = 0; current < count; ++current) {
         int32_t value = 0;
-        if (!ParseInteger(token, value)) return false;
-        if (owed > 0) {
-            if (!AddReadArc(*this, current, LessBy(value, 1))) return false;
-            if (--owed == 0) ++current;
-        } else if (value < 0) {
-            return false;  // no duration, request or count is negative
-        } else if (static_cast<int64_t>(durations.size()) == current) {
-            durations.push_back(value);
-        } else if (resources > 0 && static_cast<int64_t>(requests.size()) < (int64_t{current} + 1) * resources) {
+        if (!NextCount(stream, value)) return false;
+        durations.push_back(value);
+        for (int32_t k = 1; k <= resources; ++k) {
+            if (!NextCount(stream, value)) return false;
             requests.push_back(value);
-        } else {
-            owed = value;
-            if (owed == 0) ++current;
+        }
+        int32_t owed = 0;
+        if (!NextCount(stream, owed)) return false;
+        for (; owed > 0; --owed) {
+            int32_t successor = 0;
+            if (!stream.Next(token) || !ParseInteger(token, successor)) return false;
+            arcs.emplace_back(current, LessBy(successor, 1));
         }
     }
+    if (stream.Next(token)) return false;  // numbers after the last record
 
+    SetActivityCount(n);
+    SetResourceCount(resources);
+    for (int32_t k = 1; k <= resources; ++k) SetCapacity(k, capacities[static_cast<size_t>(k - 1)]);
+    for (const auto& [from, to] : arcs)
+        if (!AddReadArc(*this, from, to)) return false;
     for (int32_t a = 1; a <= n; ++a) {
-        SetDuration(a, static_cast<size_t>(a) < durations.size() ? durations[a] : 0);
-        for (int32_t r = 1; r <= resources; ++r) {
-            const size_t at = static_cast<size_t>(a) * resources + r - 1;
-            SetCurrentRequirement(a, r, at < requests.size() ? requests[at] : 0);
-        }
+        SetDuration(a, durations[static_cast<size_t>(a)]);
+        for (int32_t r = 1; r <= resources; ++r)
+            SetCurrentRequirement(a, r, requests[static_cast<size_t>(a) * resources + r - 1]);
     }
     return true;
 }

@@ -76,6 +76,13 @@ bool IntegerAfterColon(std::string_view line, int32_t& value)
     return LeadingInteger(rest.substr(i), value) > 0;
 }
 
+bool IntegerAtStart(std::string_view text, int32_t& value)
+{
+    size_t i = 0;
+    while (i < text.size() && IsSeparator(text[i])) ++i;
+    return LeadingInteger(text.substr(i), value) > 0;
+}
+
 bool TokenStream::Next(std::string_view& token)
 {
     while (next_ >= tokens_.size()) {

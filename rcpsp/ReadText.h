@@ -37,6 +37,11 @@ bool ParseInteger(std::string_view token, int32_t& value);
 // and values outside 32 bits are refused.
 bool ParseReal(std::string_view token, double& real, int32_t& value);
 
+// The integer at the start of text, after blanks and tabs, as the standard
+// decimal conversion reads it (digits up to the first other character).
+// False without digits or beyond 32 bits.
+bool IntegerAtStart(std::string_view text, int32_t& value);
+
 // The integer right after the first ':' of a line, as a header field
 // "name : value" gives it. False when the line has no ':' or no integer
 // follows it.
@@ -54,10 +59,11 @@ class CRCPSP;
 
 // Stores the precedence from activity `from` to activity `to` (internal
 // indices) that an instance file gives. Arcs from the source and to the sink
-// are implied by the model and dropped, as is an arc to a number past the
-// sink. An arc to a lower or equal number cannot be stored (the model keeps
-// index order topological) and makes the read fail: false. Dropping it would
-// let a schedule that breaks it pass validation.
+// are implied by the model and dropped. An arc to a lower or equal number
+// cannot be stored (the model keeps index order topological) and makes the
+// read fail: false; dropping it would let a schedule that breaks it pass
+// validation. So does an arc to or from a number that is no activity: the
+// file is damaged.
 bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to);
 
 // The tokens of a file, one after the other, across line ends.

@@ -73,8 +73,8 @@ public:
     // Expansion into plain clauses.
     bool writePlain = false;
     TVector<int32_t> pbCopy;
-    TVector<int32_t> suffixMax;
-    TVector<int32_t> suffixMin;
+    TVector<int64_t> suffixMax;  // sums of weights: 64 bits, weights may each use 32
+    TVector<int64_t> suffixMin;
     TVector<int32_t> selection;
 
     // Search settings and state.
@@ -112,7 +112,45 @@ public:
 
     int32_t VariableCount() const { return occurrences.Count() / 2; }
 
+    // Text formats. LoadText is false when the text is malformed (a number
+    // beyond 32 bits, a literal outside -n..n, a pseudo-Boolean clause whose
+    // numbers do not form literals, weights and groups, a variable count the
+    // engine cannot hold): the engine is then left empty.
+    bool LoadText(char* text);
+
+    // Assignment and propagation. Literals outside -n..n are never stored or
+    // indexed; assigning one is a contradiction.
+    int32_t AddClause(const TVector<int32_t>& clause);
+    void Assign(int32_t literal, int32_t reason);
+    void Propagate(int32_t literal);
+    void PropagateClause(TVector<int32_t>& clause, int32_t reason);
+    void Conflict(int32_t reason);
+    void RemoveClause(int32_t index);
+    void ClauseVariables(const TVector<int32_t>& clause, TVector<int32_t>& list);
+
+    // Expansion into plain clauses, for the plain text form.
+    void ExpandToCNF();
+    void ExpandPB(int64_t capacity, int32_t position);
+
+    // True when the literal names one of the variables 1..n.
+    bool IsLiteral(int32_t literal) const;
+    // 1 true, 0 false, -1 open (also for a number that names no variable).
+    int LiteralState(int32_t literal) const;
+
 private:
+    void PropagateCardinality(TVector<int32_t>& clause, int32_t reason, bool levelZero);
+    void PropagatePseudoBoolean(TVector<int32_t>& clause, int32_t reason, bool levelZero);
+    int64_t DropAssignedPB(TVector<int32_t>& clause, bool onlyFalse);
+    void Satisfied(TVector<int32_t>& clause, int32_t reason);
+    void SimplifyAndStore(TVector<int32_t>& clause);
+    void SaveLevelZero();
+    bool ClauseFits(const TVector<int32_t>& clause) const;
+    bool ReadClauses(const char* text, bool kFormat);
+    void ComputeScores();
+    void ExpandCardinality(int32_t slot);
+    void ExpandPseudoBoolean(int32_t slot);
+    bool expansionCut = false;  // the expansion of one clause stopped early
+
     void DeleteRows();
     void CopyRowsFrom(const TSATPB& other);
 };

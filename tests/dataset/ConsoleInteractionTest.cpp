@@ -81,9 +81,10 @@ const AskCase kAskCases[] = {
      "\nPath to morphology instances: "},
     {"ResourceFolderGiven", FolderKind::resource, "res/\r\n", true, "res/",
      "\nPath to resource instances: "},
-    {"EmptyAnswerGivesUp", FolderKind::instance, "\nmore\n", false, "",
+    // Giving up leaves the folder as it was.
+    {"EmptyAnswerGivesUp", FolderKind::instance, "\nmore\n", false, "./",
      "\nPath to morphology instances: "},
-    {"EndOfInputGivesUp", FolderKind::resource, "", false, "", "\nPath to resource instances: "},
+    {"EndOfInputGivesUp", FolderKind::resource, "", false, "./", "\nPath to resource instances: "},
     {"LastLineWithoutLineEnd", FolderKind::instance, "data/", true, "data/",
      "\nPath to morphology instances: "},
 };

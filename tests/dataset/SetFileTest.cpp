@@ -169,10 +169,16 @@ TEST_F(SetFileLoad, GivingUpOnAFolderYieldsZero)
     EXPECT_EQ(LoadShown(kRowMissing, shown), 0);
     EXPECT_EQ(shown, "\nInstance 10, file " + kData +
                          "missing.rcp does not open.\nPath to morphology instances: ");
-    EXPECT_STREQ(g_instancePath, "");
-    // At the end of the input the question is asked once, not forever.
+    // Giving up is for that row only: the folder stays, and the next row
+    // finds its file there without a question.
+    EXPECT_EQ(std::string(g_instancePath), kData);
+    EXPECT_EQ(LoadShown(kRowFour, shown), 4);
+    EXPECT_EQ(shown, "");
+    // At the end of the input the question is asked once per missing file,
+    // not forever.
     EXPECT_EQ(LoadShown(kRowMissing, shown), 0);
-    EXPECT_EQ(shown, "\nInstance 10, file missing.rcp does not open.\nPath to morphology instances: ");
+    EXPECT_EQ(shown, "\nInstance 10, file " + kData + "missing.rcp does not open.\nPath to morphology instances: ");
+    EXPECT_EQ(std::string(g_instancePath), kData);
 }
 
 TEST_F(SetFileLoad, AFolderAndNameTooLongToOpenAreAsked)
@@ -287,10 +293,9 @@ TEST_F(SetFileLoad, AGivenUpResourceFileIsNotAskedForAgain)
     EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
     EXPECT_EQ(shown, "\nInstance 11, file " + kData +
                          "missing.txt does not open.\nPath to resource instances: ");
-    // The given-up answer emptied the folder: the file is asked for once more
-    // under its bare name, and then no more.
-    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
-    EXPECT_EQ(shown, "\nInstance 11, file missing.txt does not open.\nPath to resource instances: ");
+    // The folder stays as it was, and the file given up is not asked for
+    // again.
+    EXPECT_EQ(std::string(g_resourcePath), kData);
     EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
     EXPECT_EQ(shown, "");
 }

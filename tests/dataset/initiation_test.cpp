@@ -2,11 +2,13 @@
 // the saved set file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -234,7 +236,10 @@ struct ResetCase {
 const ResetCase kResetCases[] = {
     {"InstanceWithoutResourcesHasTheCriticalPathAsUpperBound", "noresource.rcp", "rcp", 1,
      {{4, "5"}, {5, "CPM"}, {7, "5"}, {8, "CPM"}, {13, "5"}, {14, "8"}, {23, "0"}, {24, "0,000"}}},
-    {"ZeroDurationActivityIsRemoved", "zero.rcp", "rcp", 1, {{4, "5"}, {13, "5"}, {14, "9"}, {15, "3"}}},
+    // The bridge over the removed activity stands twice: CNC counts 2 arcs
+    // over 3 activities.
+    {"ZeroDurationActivityIsRemoved", "zero.rcp", "rcp", 1,
+     {{4, "5"}, {13, "5"}, {14, "9"}, {15, "3"}, {16, "0,667"}}},
     {"ZeroDurationActivityStaysWithoutSimplification", "zero.rcp", "rcp", 0,
      {{4, "5"}, {13, "5"}, {14, "9"}, {15, "4"}}},
     {"MultiModeCountsRenewableAndNonrenewableResources", "modes.mm", "mm", 1,
@@ -492,12 +497,107 @@ TEST_F(Initiation, PassedTableIsWorkedOnAndAnUnwritableFileIsReported)
     FreeCSVData(table);
 }
 
-TEST_F(Initiation, MissingSetFileReportsAnEmptySet)
+// A mistyped set file name is reported, not read as an empty set; the
+// statistics follow and nothing is created.
+TEST_F(Initiation, MissingSetFileIsReported)
 {
+    for (const bool reset : {false, true}) {
+        testing::internal::CaptureStdout();
+        InitiateLBUB((scratch_ / "absent.csv").c_str(), reset);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "\nCannot open " + (scratch_ / "absent.csv") + " file.\nSet statistics:\nNumber of instances:\t 0");
+        EXPECT_TRUE(std::filesystem::is_empty(scratch_.Path()));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// How the set file is reached when it is saved.
+struct SaveCase {
+    const char* name;
+    enum { symbolicLink, readOnly, hardLink } kind;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
+class InitiationSave : public Initiation, public testing::WithParamInterface<SaveCase> {};
+
+// The set file is named through set.csv; the file itself is real.csv.
+TEST_P(InitiationSave, RespectsTheFileItReplaces)
+{
+    CopyFixture("golden.rcp");
+    const std::string text = "Format;rcp\nID;Ref1;Ref2;Ref3\n1;golden.rcp;0;0\n";
+    const std::string real = scratch_ / "real.csv";
+    WriteFile(real, text);
+    switch (GetParam().kind) {
+    case SaveCase::symbolicLink: ASSERT_EQ(symlink("real.csv", SetPath().c_str()), 0); break;
+    case SaveCase::hardLink: ASSERT_EQ(link(real.c_str(), SetPath().c_str()), 0); break;
+    case SaveCase::readOnly:
+        ASSERT_EQ(rename(real.c_str(), SetPath().c_str()), 0);
+        ASSERT_EQ(chmod(SetPath().c_str(), 0444), 0);
+        break;
+    }
     testing::internal::CaptureStdout();
-    InitiateLBUB((scratch_ / "absent.csv").c_str(), true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nSet statistics:\nNumber of instances:\t 0");
-    EXPECT_FALSE(std::filesystem::exists(scratch_ / "absent.csv"));
+    InitiateLBUB(SetPath().c_str(), true);
+    const std::string shown = testing::internal::GetCapturedStdout();
+
+    if (GetParam().kind == SaveCase::readOnly) {
+        EXPECT_NE(shown.find("\nResults cannot be saved in " + SetPath() + "\nSet statistics:"), std::string::npos)
+            << shown;
+        EXPECT_EQ(SetText(), text);
+    } else {
+        EXPECT_NE(shown.find("\nResults saved in " + SetPath() + "\nSet statistics:"), std::string::npos) << shown;
+        EXPECT_NE(ReadFile(real).find(std::string("\n1;golden.rcp;0;0;") + kGoldenCells + "\n"), std::string::npos)
+            << ReadFile(real);
+        EXPECT_EQ(SetText(), ReadFile(real));
+    }
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.Path()),
+                            std::filesystem::directory_iterator()),
+              GetParam().kind == SaveCase::readOnly ? 2 : 3);
+}
+
+const SaveCase kSaveCases[] = {
+    {"ThroughASymbolicLink", SaveCase::symbolicLink},
+    {"AReadOnlyFileIsNotSaved", SaveCase::readOnly},
+    {"AHardLinkedFileKeepsItsLinks", SaveCase::hardLink},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InitiationSave, testing::ValuesIn(kSaveCases),
+                         [](const testing::TestParamInfo<SaveCase>& p) { return p.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A chain of 30 activities without duration between two that take time:
+// each removal doubles the bridges the next one copies, so the simplified
+// network would hold 2^30 arcs. The row fails with a message instead, and
+// the row after it is computed.
+TEST_F(Initiation, ASimplificationThatWouldExplodeFailsItsRow)
+{
+    std::string chain = "34 0\n0 1 2\n1 1 3\n";
+    for (int j = 3; j <= 32; ++j) chain += "0 1 " + std::to_string(j + 1) + "\n";
+    chain += "1 1 34\n0 0\n";
+    WriteFile(scratch_ / "chain.rcp", chain);
+    CopyFixture("golden.rcp");
+    std::string shown = Run("Format;rcp\nID;Ref1;Ref2;Ref3\n1;chain.rcp;0;0\n2;golden.rcp;0;0\n", true);
+    EXPECT_EQ(shown.rfind("\nInstance 1: removing its activities of duration 0 would store more than 4194304 "
+                          "precedences.\nNew results:\n 1 new lower bounds",
+                          0),
+              0u)
+        << shown;
+    std::vector<std::string> lines = SetLines();
+    ASSERT_EQ(lines.size(), 5u) << SetText();
+    EXPECT_EQ(lines[2], "1;chain.rcp;0;0" + Repeat("-1", 30));
+    EXPECT_EQ(lines[3], std::string("2;golden.rcp;0;0;") + kGoldenCells);
+    // Without the simplification the chain is computed as it stands.
+    g_simplify = 0;
+    shown = Run("Format;rcp\nID;Ref1;Ref2;Ref3\n1;chain.rcp;0;0\n", true);
+    EXPECT_EQ(shown.find("precedences"), std::string::npos) << shown;
+    EXPECT_EQ(ResetRow(SetLines())[15], "32");
 }
 
 }  // namespace

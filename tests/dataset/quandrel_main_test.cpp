@@ -63,9 +63,10 @@ bool IsUsage(const std::string& output)
            output.compare(output.size() - kUsageEnd.size(), kUsageEnd.size(), kUsageEnd) == 0;
 }
 
-const std::string kEmptySetStatistics = "\nSet statistics:\nNumber of instances:\t 0\n";
 const char* const kNotValid = "\nArguments not valid.\n";
 const char* const kNoSetFile = "\nCannot open S.csv file.\n";
+// A set file that does not exist is reported, then its (empty) statistics.
+const std::string kMissingSet = "\nCannot open S.csv file.\nSet statistics:\nNumber of instances:\t 0\n";
 
 struct CommandCase {
     const char* name;
@@ -82,9 +83,9 @@ const CommandCase kCommandCases[] = {
     {"FiveArgumentsEvenWithoutOptions", {"S.csv", "a", "b", "c", "d"}, CommandCase::usage, ""},
     {"FourArgumentsRunNothing", {"S.csv", "R.csv", "x", "y"}, CommandCase::exactly, "\n"},
     {"ThreeArgumentsWithoutKeywordOrCsv", {"S.csv", "out", "x"}, CommandCase::exactly, kNotValid},
-    {"SetFileAlone", {"S.csv"}, CommandCase::exactly, "\nSet statistics:\nNumber of instances:\t 0\n"},
+    {"SetFileAlone", {"S.csv"}, CommandCase::exactly, kMissingSet.c_str()},
     {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
-     "\nSet statistics:\nNumber of instances:\t 0\n"},
+     kMissingSet.c_str()},
     // The upload forms: here the set file is missing.
     {"Upload", {"S.csv", "R.csv"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
     {"UploadWithoutSolutions", {"S.csv", "R.csv", "noSolutions"}, CommandCase::exactly, "\nCannot open S.csv file.\n"},
@@ -118,9 +119,9 @@ const CommandCase kCommandCases[] = {
     // A set file named like a folder argument is taken off as one: nothing
     // is left to run.
     {"SetFileNamedLikeAFolderArgument", {"dataPath.csv"}, CommandCase::exactly, "\n"},
-    {"NotSimplifyAlone", {"S.csv", "notSimplify"}, CommandCase::exactly, kEmptySetStatistics.c_str()},
+    {"NotSimplifyAlone", {"S.csv", "notSimplify"}, CommandCase::exactly, kMissingSet.c_str()},
     {"ResetWithBothOptions", {"S.csv", "reset", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
-     kEmptySetStatistics.c_str()},
+     kMissingSet.c_str()},
     // "reset" and "notSimplify" count only as whole arguments.
     {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::exactly, kNoSetFile},
     {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::exactly, kNoSetFile},
@@ -205,6 +206,31 @@ TEST(QuandrelReset, TakesFoldersAndSimplifySwitchFromTheEnd)
     EXPECT_NE(text.find("\n2;zero.rcp;sets.txt;1;5;CPM;0;9;Sum PT;0;0;0;0;5;9;4;"), std::string::npos) << text;
     const std::string second = text.substr(text.find("\n2;zero.rcp"));
     EXPECT_NE(second.find(";2;0,500;1,000;"), std::string::npos) << text;
+}
+
+// A folder given without its trailing separator gets one. A file that does
+// not open, with standard input at its end, gives up on its own row only:
+// the rows after it are found in the folder and computed.
+TEST(QuandrelReset, FolderWithoutSeparatorAndAGivenUpRow)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "inst");
+    for (const char* name : {"a.rcp", "b.rcp"})
+        std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/initiation/golden.rcp",
+                                   scratch.Path() / "inst" / name);
+    WriteFile(scratch / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;a.rcp;0;0\n2;absent.rcp;0;0\n3;b.rcp;0;0\n");
+    const std::string folder = (scratch.Path() / "inst").string();
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "reset", "dataPath:" + folder});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.rfind("\nInstance 2, file " + folder + "/absent.rcp does not open."
+                               "\nPath to morphology instances: \nNew results:\n 2 new lower bounds\n",
+                               0),
+              0u)
+        << run.output;
+    std::string text = ReadFile(scratch / "S.csv");
+    EXPECT_NE(text.find("\n1;a.rcp;0;0;5;CPM;0;9;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2;absent.rcp;0;0;-1;-1;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n3;b.rcp;0;0;5;CPM;0;9;"), std::string::npos) << text;
 }
 
 // "dataPath" followed by nothing sets no folder: the instance is looked for

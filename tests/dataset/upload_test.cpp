@@ -53,7 +53,7 @@ protected:
         std::string input = scratch / "stdin.txt";
         WriteFile(input, "");
         ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
-        for (const char* file : {"three.rcp", "four.rcp", "tiny.mm", "j3010_1.rcp", "j1012_3.mm"})
+        for (const char* file : {"three.rcp", "four.rcp", "tiny.mm", "j3010_1.rcp", "j1012_3.mm", "sat.rcs"})
             fs::copy_file(kData + file, scratch / file);
         setFile = scratch / "S.csv";
         resultsFile = scratch / "R.csv";
@@ -225,6 +225,50 @@ TEST_P(UploadMultiMode, ChecksModesBeforeStarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Claims, UploadMultiMode, testing::ValuesIn(kMultiModeCases),
+                         [](const testing::TestParamInfo<MultiModeCase>& test) { return test.param.name; });
+
+// sat.rcs: activities 1..3 (d 3, 2, 4; r 2, 3, 1; capacity 4), all
+// parallel; the SAT part realizes the source and the sink and two or three
+// of the activities, never 1 and 2 together.
+const std::string kSATSet =
+    "Format;rcs\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time\n"
+    "1;sat.rcs;0;0;4;CPM;0;12;Sum PT;0;0;0;0\n# Record sets:\n";
+
+const MultiModeCase kSATCases[] = {
+    {"RealizedActivitiesFit", "1;heuristic;4;0;ttftt;0;0;0;4", true, "\n 1 new upper bounds"},
+    {"AnyCharacterButLowerFIsTrue", "1;heuristic;4;0;1Tf1t;0;0;0;4", true, "\n 1 new upper bounds"},
+    // Idle time takes the schedule past the sum of the realized durations.
+    {"IdleTimeBeyondTheRealizedDurations", "1;heuristic;9;0;ttftt;0;0;5;9", true, "\n 1 new upper bounds"},
+    {"ContradictingLiterals", "1;heuristic;4;0;ttttt;0;0;0;0;4", false,
+     "\n=====================================\nInstance 1\nError in setting activity-mode 3 (SAT string: ttttt).\n"
+     "\nSource (only SAT part):\n"},
+    {"SinkNotRealized", "1;heuristic;4;0;ttftf;0;0;0", false,
+     "\nSchedule of instance 1 does not have the solution part."},
+    {"StringTooShort", "1;heuristic;4;0;ttft;0;0;0;4", false,
+     "\nSchedule of instance 1, in the SAT part does not have 5 literals, have 4."},
+    {"OneStartTooFew", "1;heuristic;4;0;ttftt;0;0;4", false,
+     "\nSchedule of instance 1 does not have the SAT part or does not have 4 start times (have 3), one for each "
+     "activity mode realized."},
+    {"NoSolutionPart", "1;heuristic;4;0;ttftt", false, "\nSchedule of instance 1 does not have the solution part."},
+    {"SinkBeforeARealizedActivityEnds", "1;heuristic;4;0;ttftt;0;0;1;4", false,
+     "\nPrecedence violation (4 to 5).\n=====================================\nInstance 1\n"
+     "Error in setting activity 5 to start in 4.\n\nPartial solution:\n"},
+};
+
+class UploadSATForm : public Upload, public testing::WithParamInterface<MultiModeCase> {};
+
+TEST_P(UploadSATForm, AppliesTheLiteralsBeforeTheStarts)
+{
+    const MultiModeCase& c = GetParam();
+    UploadRun run = Run(kSATSet, kResultsHead + c.row + "\n");
+    EXPECT_EQ(run.result, c.accepted) << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    if (!c.accepted) {
+        EXPECT_EQ(ReadFile(setFile), kSATSet);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, UploadSATForm, testing::ValuesIn(kSATCases),
                          [](const testing::TestParamInfo<MultiModeCase>& test) { return test.param.name; });
 
 TEST_F(Upload, ResultsWithoutHeaderRowOrSetWithoutInstancesHoldNoData)

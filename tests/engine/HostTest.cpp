@@ -210,3 +210,101 @@ TEST(Host, ReplaceFileThatFailsLeavesTheOldFile)
     std::remove(path.c_str());
     rmdir(folder.c_str());
 }
+
+namespace {
+
+// Removes a scratch folder and everything in it (files and links only).
+void RemoveFolder(const std::string& folder)
+{
+    for (const std::string& name : FolderEntries(folder)) unlink((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
+}
+
+bool WriteNew(FILE* file) { return std::fputs("new\n", file) != EOF; }
+
+// A set file reached through a symbolic link: the file it names gets the new
+// text, and the link stays a link. A dangling link creates its target.
+TEST(HostReplace, FollowsASymbolicLink)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    WriteBytes(folder + "/real.csv", "old\n");
+    ASSERT_EQ(symlink("real.csv", (folder + "/link.csv").c_str()), 0);
+    ASSERT_EQ(symlink("later.csv", (folder + "/dangling.csv").c_str()), 0);
+    EXPECT_TRUE(HostReplaceFile((folder + "/link.csv").c_str(), WriteNew));
+    EXPECT_TRUE(HostReplaceFile((folder + "/dangling.csv").c_str(), WriteNew));
+    struct stat info;
+    ASSERT_EQ(lstat((folder + "/link.csv").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadAll(folder + "/real.csv"), (std::vector<std::string>{"new"}));
+    EXPECT_EQ(ReadAll(folder + "/later.csv"), (std::vector<std::string>{"new"}));
+    EXPECT_EQ(FolderEntries(folder).size(), 4u);
+    RemoveFolder(folder);
+}
+
+// A file with a second hard link is written over in place: both names show
+// the new text.
+TEST(HostReplace, KeepsHardLinks)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    WriteBytes(folder + "/a.csv", "old text, longer than the new one\n");
+    ASSERT_EQ(link((folder + "/a.csv").c_str(), (folder + "/b.csv").c_str()), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat((folder + "/a.csv").c_str(), &before), 0);
+    EXPECT_TRUE(HostReplaceFile((folder + "/a.csv").c_str(), WriteNew));
+    ASSERT_EQ(stat((folder + "/a.csv").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(ReadAll(folder + "/b.csv"), (std::vector<std::string>{"new"}));
+    EXPECT_EQ(FolderEntries(folder).size(), 2u);
+    RemoveFolder(folder);
+}
+
+// A file without write permission is not written, whoever runs the program.
+TEST(HostReplace, LeavesAReadOnlyFile)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    WriteBytes(folder + "/set.csv", "old\n");
+    ASSERT_EQ(chmod((folder + "/set.csv").c_str(), 0444), 0);
+    EXPECT_FALSE(HostReplaceFile((folder + "/set.csv").c_str(), WriteNew));
+    EXPECT_EQ(ReadAll(folder + "/set.csv"), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"set.csv"}));
+    RemoveFolder(folder);
+}
+
+// The temporary file is named after the file and the process; the new file
+// keeps the mode, owner and group of the old one (the owner only where the
+// tests run with the right to give files away).
+TEST(HostReplace, NamesItsTemporaryFileAndKeepsModeAndOwner)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/set.csv";
+    WriteBytes(path, "old\n");
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    std::vector<std::string> during;
+    EXPECT_TRUE(HostReplaceFile(path.c_str(), [&](FILE* file) {
+        during = FolderEntries(folder);
+        return WriteNew(file);
+    }));
+    ASSERT_EQ(during.size(), 2u);
+    const std::string temp = during[0] == "set.csv" ? during[1] : during[0];
+    EXPECT_EQ(temp.rfind("set.csv.tmp-" + std::to_string(getpid()) + "-", 0), 0u) << temp;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4321u);
+        EXPECT_EQ(info.st_gid, 4322u);
+    }
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"set.csv"}));
+    RemoveFolder(folder);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The main window as the program opens it: title, place, menus, pages,
 // tables, buttons, options and the first log record; Exit and the window's
 // destructor.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,10 +169,31 @@ TEST(Icons, EveryNamedImageIsCompiledIn)
     EXPECT_TRUE(icons.GetIcon(16).IsOk());
 }
 
+// Every command, from its menu item and from its button or check box, ends
+// with the main window enabled and no progress dialog open. Dialogs are
+// answered: boxes and entries with OK, file and folder choices with Cancel.
+TEST_F(FrameTest, EveryCommandLeavesTheWindowUsable)
+{
+    const int commands[] = {ID_NEW_DATASET, ID_OPEN_DATASET, ID_GENERATE_INSTANCES, ID_GENERATE_SUBSET,
+                            ID_RESET_DATASET, ID_NOT_SIMPLIFY, ID_NEW_RESULTS, ID_OPEN_RESULTS,
+                            ID_CHECK_SOLUTION, ID_PSPLIB, ID_KORVAX, ID_NO_SOLUTIONS};
+    for (int id : commands) {
+        RunMenu(frame, id);
+        PressButton(frame, id);
+    }
+}
+
 TEST_F(FrameTest, AboutLeavesTheWindowUsable)
 {
     RunMenu(frame, wxID_ABOUT);
     EXPECT_TRUE(frame->IsShown());
+}
+
+// The harness turns a toolkit assertion into a test failure, so that a
+// model answer the control rejects cannot pass unseen.
+TEST(Harness, AToolkitAssertionFailsTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("deliberate assertion"), "deliberate assertion");
 }
 
 // A log target of the test's own, to see which one is active.

@@ -300,16 +300,23 @@ TEST_F(FrameTest, ARealSetResetByQuandrelFillsTheDatasetPage)
     EXPECT_EQ(instanceRows, files.size());
     EXPECT_EQ(CellShown(table, 0, 1), files[0]);
 
-    ASSERT_TRUE(LoadResults(frame, kData + "results_small.csv"));
     frame->Model(kDatasetInfoTable)->fileName = path;
+    frame->UpdateStatus();
+    EXPECT_NE(gui_test::Screenshot(frame, "dataset-page-j30"), "");
+}
+
+// A picture of each page as a user sees it, under the build folder.
+TEST_F(FrameTest, ScreenshotsOfBothPages)
+{
+    ASSERT_TRUE(LoadDataset(frame, kData + "set_colours.csv"));
+    ASSERT_TRUE(LoadResults(frame, kData + "results_small.csv"));
+    frame->Model(kDatasetInfoTable)->fileName = kData + "set_colours.csv";
     frame->Model(kResultsInfoTable)->fileName = kData + "results_small.csv";
     frame->UpdateStatus();
-    frame->notebook->SetSelection(1);
-    ASSERT_EQ(frame->notebook->GetSelection(), 1);
-    EXPECT_TRUE(frame->notebook->GetPage(1)->IsShown());
-    EXPECT_NE(gui_test::Screenshot(frame, "results-page"), "");
     frame->notebook->SetSelection(0);
     EXPECT_NE(gui_test::Screenshot(frame, "dataset-page"), "");
+    frame->notebook->SetSelection(1);
+    EXPECT_NE(gui_test::Screenshot(frame, "results-page"), "");
 }
 
 }  // namespace

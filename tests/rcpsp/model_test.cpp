@@ -1,10 +1,13 @@
 // The instance model and its editing operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
 #include "tests/rcpsp/build_instance.h"
+#include "tests/rcpsp/random_instance.h"
 
 using test_rcpsp::Build;
 using test_rcpsp::Mode;
@@ -157,14 +160,102 @@ TEST_P(RemoveActivityTest, BridgesAndRenumbers)
 INSTANTIATE_TEST_SUITE_P(
     InstanceModel, RemoveActivityTest,
     testing::Values(
-        RemovalCase{"MiddleOfChain", 3, {{1, 2}, {2, 3}}, 2, {{1}, {2}, {3}, {}}, {{}, {0}, {1}, {2}}},
+        // The bridge is added from both sides and stands twice.
+        RemovalCase{"MiddleOfChain", 3, {{1, 2}, {2, 3}}, 2, {{1}, {2, 2}, {3}, {}}, {{}, {0}, {1, 1}, {2}}},
         RemovalCase{"HeadOfChain", 2, {{1, 2}}, 1, {{1}, {2}, {}}, {{}, {0}, {1}}},
         RemovalCase{"Unrelated", 2, {}, 1, {{1}, {2}, {}}, {{}, {0}, {1}}},
-        RemovalCase{"ExistingBridge", 3, {{1, 2}, {2, 3}, {1, 3}}, 2, {{1}, {2}, {3}, {}}, {{}, {0}, {1}, {2}}},
+        // No operation looks for an arc that is already there.
+        RemovalCase{"ExistingBridge", 3, {{1, 2}, {2, 3}, {1, 3}}, 2, {{1}, {2, 2, 2}, {3}, {}},
+                    {{}, {0}, {1, 1, 1}, {2}}},
         RemovalCase{"Diamond", 4, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}, 2,
-                    {{1}, {2, 3}, {3}, {4}, {}}, {{}, {0}, {1}, {2, 1}, {3}}},
+                    {{1}, {2, 3, 3}, {3}, {4}, {}}, {{}, {0}, {1}, {2, 1, 1}, {3}}},
         RemovalCase{"TailLeavesSink", 3, {{1, 3}, {2, 3}}, 3, {{1, 2}, {3}, {3}, {}}, {{}, {0}, {0}, {1, 2}}}),
     [](const testing::TestParamInfo<RemovalCase>& p) { return p.param.name; });
+
+// The lists of an instance as plain vectors, edited by the rules of the
+// instance model written out step by step: the oracle for RemoveActivity.
+struct ListModel {
+    std::vector<Row> successors, predecessors;
+
+    int N() const { return static_cast<int>(successors.size()) - 2; }
+
+    static void Erase(Row& row, int value) { row.erase(std::remove(row.begin(), row.end(), value), row.end()); }
+
+    void AddPrecedence(int a, int b)
+    {
+        const int n = N();
+        if (a < 1 || a >= b || b > n) return;
+        successors[a].push_back(b);
+        predecessors[b].push_back(a);
+        Erase(predecessors[b], 0);
+        Erase(successors[a], n + 1);
+        Erase(successors[0], b);
+        Erase(predecessors[n + 1], a);
+    }
+
+    void RemoveActivity(int a)
+    {
+        const int n = N();
+        const Row before = predecessors[a], after = successors[a];
+        for (int s : after) {
+            for (int p : before) AddPrecedence(p, s);
+            Erase(predecessors[s], a);
+        }
+        for (int p : before) {
+            for (int s : after) AddPrecedence(p, s);
+            Erase(successors[p], a);
+        }
+        for (int s : after)
+            if (s >= 1 && s <= n && predecessors[s].empty()) {
+                predecessors[s].push_back(0);
+                successors[0].push_back(s);
+            }
+        for (int p : before)
+            if (p >= 1 && p <= n && successors[p].empty()) {
+                successors[p].push_back(n + 1);
+                predecessors[n + 1].push_back(p);
+            }
+        for (int i = 0; i <= n + 1; ++i) {
+            if (i == a) continue;
+            for (int& v : predecessors[i]) v -= v > a;
+            for (int& v : successors[i]) v -= v > a;
+        }
+        predecessors.erase(predecessors.begin() + a);
+        successors.erase(successors.begin() + a);
+    }
+};
+
+// Removing the activities of duration 0 from the highest down, as the
+// simplification does, on random networks: every list, duplicates and their
+// order included, is what the step-by-step rules give.
+TEST(InstanceModel, RemoveActivityFollowsTheRulesOnRandomNetworks)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        test_rcpsp::RandomShape shape;
+        shape.maxActivities = 12;
+        shape.maxDuration = 2;
+        shape.arcChance = 0.35;
+        const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+        CRCPSP engine;
+        Build(engine, instance, false);
+        ListModel model;
+        for (int i = 0; i < engine.successors.Count(); ++i) {
+            model.successors.push_back(Values(engine.successors[i]));
+            model.predecessors.push_back(Values(engine.predecessors[i]));
+        }
+        for (int i = engine.ActivityCount(); i >= 1; --i) {
+            if (engine.Duration(i) != 0) continue;
+            engine.RemoveActivity(i);
+            model.RemoveActivity(i);
+        }
+        ASSERT_EQ(engine.successors.Count(), static_cast<int>(model.successors.size()));
+        for (int i = 0; i < engine.successors.Count(); ++i) {
+            ASSERT_EQ(Values(engine.successors[i]), model.successors[i]) << "round " << round << ", row " << i;
+            ASSERT_EQ(Values(engine.predecessors[i]), model.predecessors[i]) << "round " << round << ", row " << i;
+        }
+    }
+}
 
 TEST(InstanceModel, RemoveActivityOutsideRangeDoesNothing)
 {

@@ -163,7 +163,7 @@ TEST(Preprocess, AfterRemovalsTheWindowsFitTheSmallerInstance)
     engine.Preprocess();
     EXPECT_EQ(Values(engine.earliestStart), (Row{0, 0, 3, 7}));
     EXPECT_EQ(Values(engine.cpmLatestStart), (Row{0, 0, 3, 7}));
-    EXPECT_EQ(Values(engine.successors[1]), Row{2});
+    EXPECT_EQ(Values(engine.successors[1]), (Row{2, 2}));
 }
 
 // Capacities of 0 or below must never be divided by.

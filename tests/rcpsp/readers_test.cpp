@@ -102,8 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ReaderLoads,
     ::testing::Values(
         LoadCase{"tiny.sm", kPSPLIB, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
-        // The request line of job number 0 is passed over.
-        LoadCase{"skip_job_zero.sm", kPSPLIB, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
         LoadCase{"wrapped.sm", kPSPLIB, 6, 1, 0, {1, 1, 1, 1, 1, 1}, {1}, kWrappedArcs, 2},
         LoadCase{"zero_resources.sm", kPSPLIB, 2, 0, 0, {2, 3}, {}, {{0, {1}}, {1, {2}}, {2, {3}}}, 5},
         // Shortest modes are selected by preprocessing.
@@ -115,7 +113,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"wrapped.rcp", kPatterson, 6, 1, 0, {1, 1, 1, 1, 1, 1}, {1}, kWrappedArcs, 2},
         // An activity that precedes only the sink with a successor count of 0.
         LoadCase{"zero_successors.rcp", kPatterson, 4, 1, 0, {2, 3, 4, 1}, {5}, {{0, {1, 2, 3}}, {1, {5}}, {2, {4}}}, 4},
-        LoadCase{"short.rcp", kPatterson, 3, 1, 0, {4, 0, 0}, {3}, {{0, {1, 3}}, {1, {2}}, {3, {4}}}, 4},
         LoadCase{"zero_resources.rcp", kPatterson, 2, 0, 0, {2, 3}, {}, {{0, {1, 2}}, {1, {3}}, {2, {3}}}, 3}),
     [](const ::testing::TestParamInfo<LoadCase>& p) {
         std::string name = p.param.file;
@@ -205,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"fail_truncated.sm", kPSPLIB}, FailCase{"fail_no_availabilities.sm", kPSPLIB},
         FailCase{"fail_missing_nonrenewable.sm", kPSPLIB}, FailCase{"fail_missing_renewable.sm", kPSPLIB},
         FailCase{"fail_missing_jobs.sm", kPSPLIB},
+        // A request line of job number 0, a Patterson file with fewer
+        // records than it declares.
+        FailCase{"skip_job_zero.sm", kPSPLIB}, FailCase{"short.rcp", kPatterson},
         // Garbage and absurd sizes.
         FailCase{"fail_garbage_number.sm", kPSPLIB}, FailCase{"fail_huge_real.sm", kPSPLIB},
         FailCase{"fail_huge_jobs.sm", kPSPLIB}, FailCase{"fail_huge_resources.sm", kPSPLIB},
@@ -406,23 +406,23 @@ INSTANTIATE_TEST_SUITE_P(
         Tiny("psplib_reals_truncated", kPSPLIB,
              Edited(kTinyPSPLIB,
                     {{"  3      1     4       1    3", "  3 1 4.9 1.5 3.99"}, {kCapacityLine, "4.7 5.2e0\n"}})),
-        // Values a line leaves out read as 0: a line with the job number only
-        // is mode 1 of duration 0.
-        TextCase{"psplib_missing_values_are_zero", kPSPLIB,
-                 Edited(kTinyPSPLIB, {{"  3      1     4       1    3", "  3"},
-                                      {"  4      1     2       0    2", "  4  1"},
-                                      {kCapacityLine, "    4\n"}}),
-                 3, {3, 0, 0}, {4, 0}, {{2, 0}, {0, 0}, {0, 0}}, 3, true},
-        // Lines of the dummies and of job numbers below 1 are read and not
-        // stored.
-        Tiny("psplib_dummy_and_job_zero_lines_not_stored", kPSPLIB,
-             Edited(kTinyPSPLIB, {{"  1      1     0       0    0", "  0 1 8 9 9\n  -3 1 8 9 9\n  1 1 8 9 9"},
+        // A line that leaves values out holds less than its header declares.
+        Empty("psplib_missing_values_fail", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"  3      1     4       1    3", "  3"}})),
+        Empty("psplib_missing_capacity_fails", kPSPLIB, Edited(kTinyPSPLIB, {{kCapacityLine, "    4\n"}})),
+        // Lines of the dummies are read and not stored; lines of job numbers
+        // below 1 are no jobs of the file.
+        Tiny("psplib_dummy_lines_not_stored", kPSPLIB,
+             Edited(kTinyPSPLIB, {{"  1      1     0       0    0", "  1 1 8 9 9"},
                                   {"  5      1     0       0    0", "  5 1 8 9 9"}})),
-        // Arcs to numbers past the sink, and lists of jobs past it, name no
+        Empty("psplib_job_zero_line_fails", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"  1      1     0       0    0", "  0 1 8 9 9\n  1 1 8 9 9"}})),
+        // Arcs to numbers past the sink, and lines of jobs past it, name no
         // activity.
-        Tiny("psplib_numbers_past_the_sink_ignored", kPSPLIB,
-             Edited(kTinyPSPLIB, {{"   4        1          1           5\n",
-                                   "   4        1          2           5  9\n   9        1          1           3\n"}})),
+        Empty("psplib_successor_past_the_sink_fails", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"   4        1          1           5\n", "   4        1          2           5  9\n"}})),
+        Empty("psplib_job_past_the_sink_fails", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"   5        1          0\n", "   5        1          0\n   9        1          1           3\n"}})),
         Tiny("psplib_blank_lines_ignored", kPSPLIB,
              Edited(kTinyPSPLIB, {{"   3        1", "\n   3        1"},
                                   {"  3      1     4", "\n  3      1     4"},
@@ -433,9 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
               Edited(kTinyPSPLIB, {{"   5        1          0", "   5        1          1"}})),
         // The smallest 32-bit number, where a file number becomes an index:
         // a job that is no activity, an arc against index order.
-        Tiny("psplib_lowest_job_number_skipped", kPSPLIB,
-             Edited(kTinyPSPLIB, {{"   5        1          0", "-2147483648 1 1 3\n   5        1          0"},
-                                  {"  5      1     0       0    0", "-2147483648 1 0 0 0\n  5 1 0 0 0"}})),
+        Empty("psplib_lowest_job_number", kPSPLIB,
+              Edited(kTinyPSPLIB, {{"   5        1          0", "-2147483648 1 1 3\n   5        1          0"}})),
         Empty("psplib_lowest_successor_number", kPSPLIB,
               Edited(kTinyPSPLIB, {{"   2        1          1           4", "   2        1          1  -2147483648"}})),
         Empty("psplib_lowest_job_count", kPSPLIB,
@@ -445,12 +444,13 @@ INSTANTIATE_TEST_SUITE_P(
         Tiny("patterson_as_given", kPatterson, kTinyPatterson),
         // Negative counts in the header give way to the next number.
         Tiny("patterson_negative_header_numbers_skipped", kPatterson, "-1 -7 5 -2 2" + kTinyPatterson.substr(3)),
-        // Numbers past the sink's record, arcs to numbers past the sink.
-        Tiny("patterson_numbers_past_the_sink_ignored", kPatterson,
-             Edited(kTinyPatterson, {{"2 0 2 1 5", "2 0 2 2 5 9"}}) + "7 1 1 1 2\n"),
-        // Capacities cut short: the rest of the model is 0.
-        TextCase{"patterson_cut_in_the_capacities", kPatterson, "5 2 4", 3, {0, 0, 0}, {4, 0},
-                 {{0, 0}, {0, 0}, {0, 0}}, 0, false},
+        // Numbers past the sink's record, arcs to numbers past the sink, a
+        // file cut short: the file does not hold what its header declares.
+        Empty("patterson_numbers_past_the_sink_fail", kPatterson, kTinyPatterson + "7 1 1 1 2\n"),
+        Empty("patterson_successor_past_the_sink_fails", kPatterson,
+              Edited(kTinyPatterson, {{"2 0 2 1 5", "2 0 2 2 5 9"}})),
+        Empty("patterson_cut_in_the_capacities", kPatterson, "5 2 4"),
+        Empty("patterson_cut_in_a_record", kPatterson, kTinyPatterson.substr(0, kTinyPatterson.size() - 4)),
         Empty("patterson_empty_file", kPatterson, ""),
         Empty("patterson_zero_activities", kPatterson, "0 2 4 5 0 0 0 0"),
         Empty("patterson_one_activity", kPatterson, "1 1 4 0 0 0"),

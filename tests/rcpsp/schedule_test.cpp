@@ -317,3 +317,35 @@ TEST(Schedule, SerialSchedulesOfPublishedInstances)
 }
 
 }  // namespace
+
+namespace {
+
+// The windows a schedule keeps from placement to placement are the ones the
+// chain would rebuild from the engine's windows for the same starts, also
+// where the chain skips that rebuild.
+TEST(Schedule, KeptWindowsEqualRebuiltOnes)
+{
+    std::mt19937 random(9103);
+    for (int round = 0; round < 200; ++round) {
+        test_rcpsp::RandomShape shape;
+        shape.maxActivities = 20;
+        CRCPSP engine;
+        Build(engine, test_rcpsp::RandomInstance(random, shape));
+        const std::vector<int> start = test_rcpsp::SerialSchedule(engine, random);
+        const int n = engine.ActivityCount() + 2;
+        CSchedule schedule(&engine);
+        for (int i = 0; i < n - 1; ++i) {
+            ASSERT_EQ(schedule.CheckAndSchedule(i, start[static_cast<size_t>(i)]), start[static_cast<size_t>(i)]);
+            TVector<int> es, ls;
+            es.Count(n);
+            ls.Count(n);
+            ls[n - 1] = engine.upperBound;
+            ASSERT_EQ(engine.ApplyPartialSchedule(es, ls, schedule.starts), 0);
+            EXPECT_EQ(test_rcpsp::Values(schedule.earliestStart), test_rcpsp::Values(es)) << round << " at " << i;
+            EXPECT_EQ(test_rcpsp::Values(schedule.latestStart), test_rcpsp::Values(ls)) << round << " at " << i;
+            EXPECT_EQ(schedule.bound, es[n - 1]) << round << " at " << i;
+        }
+    }
+}
+
+}  // namespace
