@@ -260,3 +260,21 @@ TEST_F(Generation, MultiModeInstanceIsWrittenSimplifiedInThePsplibFormat)
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of 30 activities without duration: simplifying it would store 2^30
+// precedences. Its file is not written rather than written half simplified;
+// the next instance is.
+TEST_F(Generation, AnInstanceThatCannotBeSimplifiedGetsNoFile)
+{
+    std::string chain = "34 0\n0 1 2\n1 1 3\n";
+    for (int j = 3; j <= 32; ++j) chain += "0 1 " + std::to_string(j + 1) + "\n";
+    chain += "1 1 34\n0 0\n";
+    WriteFile(scratch_ / "chain.rcp", chain);
+    EXPECT_EQ(Run(kHead + Row(1, "chain.rcp") + Row(2, "three.rcp"), "Inst"),
+              "\nInstance 1 cannot be simplified, file Inst1.rcp not written.\nFile Inst2.rcp saved.");
+    EXPECT_EQ(Written(), (std::vector<std::string>{"Inst2.rcp", "chain.rcp"}));
+}
+
+}  // namespace
