@@ -82,8 +82,8 @@ constexpr const char* kVerboseTexts[] = {
     "None",
     "Minimal - new UBs and minimal final resume",
     "Moderate - search tree minimal information",
-    "High - search tree moderate information, lower bounds minimal information, non dominated sets in parallel "
-    "branching",
+    ("High - search tree moderate information, lower bounds minimal information, non dominated sets in parallel "
+     "branching"),
 };
 
 // Entries per quarter of the bound tables; bounds 13 to 15 are never used.

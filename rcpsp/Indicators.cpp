@@ -3,11 +3,13 @@
 // strength, network complexity and the level-based topology indicators, and
 // resource use, strength and constrainedness.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
 
 namespace {
@@ -86,25 +88,21 @@ void CRCPSP::OrderStrength()
     int64_t c = 0;
     if (n >= 2 && t.bits.bits != pairsOfAll) {
         c = ReachablePairsByMarking(*this);
-    } else {
-        // i runs downward and arcs go to higher indices, so the row of every
-        // successor is complete when i takes it over.
-        for (int32_t i = n; i >= 1; --i) {
-            for (int32_t j = 0; j < successors[i].count; ++j) {
-                const int32_t k = successors[i][j];
-                if (k > n) continue;
-                if (!t.bits.Test(static_cast<int32_t>(t.Bit(i, k)))) {
-                    t.bits.Set(static_cast<int32_t>(t.Bit(i, k)), 1);
+    } else if (n >= 1) {
+        // The closure over the activities 0..N, a word at a time: arcs run to
+        // higher indices, so rows taken from N down are complete when a
+        // predecessor takes them over. The sink is left out, so only pairs of
+        // real activities count; each goes into the triangle once.
+        BitRows later(n + 1);
+        ReachableLater(successors, n + 1, later);
+        for (int32_t i = 1; i <= n; ++i) {
+            const uint64_t* row = later.Row(i);
+            for (int32_t w = 0; w < later.words; ++w)
+                for (uint64_t word = row[w]; word; word &= word - 1) {
+                    const int32_t l = w * 64 + std::countr_zero(word);
+                    t.bits.Set(static_cast<int32_t>(t.Bit(i, l)), 1);
                     ++c;
                 }
-                for (int32_t l = k + 1; l <= n; ++l) {
-                    if (l == i || !t.bits.Test(static_cast<int32_t>(t.Bit(k, l)))) continue;
-                    if (!t.bits.Test(static_cast<int32_t>(t.Bit(i, l)))) {
-                        t.bits.Set(static_cast<int32_t>(t.Bit(i, l)), 1);
-                        ++c;
-                    }
-                }
-            }
         }
     }
     // Fewer than two activities have no pair to order.

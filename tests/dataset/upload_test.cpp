@@ -565,6 +565,9 @@ TEST_F(Upload, CallerTablesKeepTheirCells)
     dataset_test::LoadText(resultsTable, scratch, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
     UseFolders();
     const char* headerCell = resultsTable.items[0].items[1];
+    // The replaced bound cells stay with the caller, whose views may still
+    // show them until it reloads the set.
+    std::vector<char*> replaced(setTable.items[3].items + 7, setTable.items[3].items + 10);
     testing::internal::CaptureStdout();
     EXPECT_TRUE(UploadResults(setFile.c_str(), resultsFile.c_str(), true, -1, false, false, &setTable, &resultsTable));
     testing::internal::GetCapturedStdout();
@@ -575,6 +578,9 @@ TEST_F(Upload, CallerTablesKeepTheirCells)
     EXPECT_STREQ(CellText(setTable.items[block + 1], 1), "A. Tester");
     EXPECT_NE(setTable.items[block + 1].items[1], headerCell);
     EXPECT_STREQ(CellText(setTable.items[3], 7), "7");
+    for (int32_t c = 7; c < 10; ++c) EXPECT_NE(setTable.items[3].items[c], replaced[static_cast<size_t>(c - 7)]);
+    EXPECT_STREQ(replaced[0], "9");
+    for (char* cell : replaced) FreeCell(cell);
     FreeCSVData(setTable);
     FreeCSVData(resultsTable);
 }
