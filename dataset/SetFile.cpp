@@ -93,6 +93,9 @@ struct SetCaches {
     CSVTable resourceTable;
     std::string resourceKey;  // the full path as composed
     ResourceCacheState resourceState = ResourceCacheState::empty;
+    // Set by ForgetSetCaches: the next load reads the set file and its
+    // "Format" row again even under the same name.
+    bool stale = false;
 
     ~SetCaches()
     {
@@ -275,6 +278,14 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
 
 }  // namespace
 
+void ForgetSetCaches()
+{
+    SetCaches& caches = Caches();
+    FreeCSVData(caches.setTable);
+    caches.ForgetResourceSet();
+    caches.stale = true;
+}
+
 int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
                         std::string* instanceName, std::string* instancePath,
                         CSVTable* setTable)
@@ -282,8 +293,9 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
     SetCaches& caches = Caches();
     CSVTable& table = setTable ? *setTable : caches.setTable;
     std::string name = WindowsName(setFile);
-    if (table.count == 0 || name != caches.setName) {
+    if (table.count == 0 || name != caches.setName || caches.stale) {
         FreeCSVData(caches.setTable);
+        caches.stale = false;
         // Folders answered for one set do not hold the files of another.
         if (caches.setNamed && name != caches.setName) ResetSetFolders();
         caches.setName = name;

@@ -89,6 +89,12 @@ int32_t ReadSetFormat(CSVTable& table, int32_t format);
 // Sets both folders back to the current folder.
 void ResetSetFolders();
 
+// Forgets the cached set file with its "Format" row, the cached resource-set
+// file and a resource-set folder question given up on; the folders stay. The
+// desktop program calls it before every command: between two commands the
+// user may edit any of these files, or want to be asked again.
+void ForgetSetCaches();
+
 // Runs step, which works on engine. An instance too large for memory makes
 // an allocation fail somewhere inside it: the engine is then reset and the
 // result is false, so that the row fails and the rows after it go on.

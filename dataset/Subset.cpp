@@ -131,17 +131,17 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSpecification& specificati
     return kept;
 }
 
-void GenerateSubset(const char* setFile, const char* newSetFile, const char* specificationText)
+bool GenerateSubset(const char* setFile, const char* newSetFile, const char* specificationText)
 {
     FILE* file = HostOpen(setFile, "rt");
     if (!file) {
         ShowMessage("\nCannot open %s file.", setFile);
-        return;
+        return false;
     }
     if (SameFile(setFile, newSetFile)) {
         std::fclose(file);
         ShowMessage("\nCannot open %s file.", newSetFile);
-        return;
+        return false;
     }
     CSVTable table;
     LoadCSVFile(table, file, ";");
@@ -152,7 +152,8 @@ void GenerateSubset(const char* setFile, const char* newSetFile, const char* spe
         ShowMessage("\nSubset item \"%s\" is not valid: it selects no instance.", item.c_str());
     const int32_t kept = SelectSubsetRows(table, specification);
 
-    if (SaveCSVFile(table, newSetFile))
+    const bool saved = SaveCSVFile(table, newSetFile);
+    if (saved)
         ShowMessage("\nSet file %s created with %d instances from %s set. \nOpen the file and update the "
                     "necessary data. Keep the ID of instances, to allow\nto use the same result file for "
                     "updating both, the set and the subset.",
@@ -160,4 +161,5 @@ void GenerateSubset(const char* setFile, const char* newSetFile, const char* spe
     else
         ShowMessage("\nFile %s cannot be open.", newSetFile);
     FreeCSVData(table);
+    return saved;
 }

@@ -42,5 +42,5 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSpecification& specificati
 // Reads setFile, cuts it by the specification and writes the result to
 // newSetFile as a whole (never a partial file), reporting through the
 // user-interaction layer. The source set file is never changed: a target
-// that names it is refused.
-void GenerateSubset(const char* setFile, const char* newSetFile, const char* specification);
+// that names it is refused. True when the new set file was written.
+bool GenerateSubset(const char* setFile, const char* newSetFile, const char* specification);

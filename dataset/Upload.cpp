@@ -190,18 +190,7 @@ int32_t UploadRun::InstanceOf(int32_t r)
 {
     const CSVRow& row = results_.items[r];
     if (row.count < kResultRowCells) return -1;
-    const char* cell = CellText(row, 0);
-    int32_t id = 0;
-    // Only a cell that is wholly a number is an ID: "30_1.sm" is a file name.
-    if (ParseInteger(cell, id) && id >= 1) return id;
-    for (int32_t s = 0; s < set_.count; ++s) {
-        const CSVRow& candidate = set_.items[s];
-        if (candidate.count >= kInstanceRowCells && std::strcmp(CellText(candidate, kColRef1), cell) == 0 &&
-            std::strcmp(CellText(candidate, kColRef2), "0") == 0 &&
-            std::strcmp(CellText(candidate, kColRef3), "0") == 0 && CellInt(candidate, kColID) >= 1)
-            return CellInt(candidate, kColID);
-    }
-    return -1;
+    return ResultInstanceId(set_, CellText(row, 0));
 }
 
 int32_t UploadRun::SetRowOf(int32_t id)
@@ -397,6 +386,21 @@ void FillBKSTemplate(CSVTable& bksTable)
     }
     CSVRow& columns = bksTable[bksTable.count];
     for (const char* column : kBKSColumns) AddCell(columns, column);
+}
+
+int32_t ResultInstanceId(const CSVTable& setTable, const char* cell)
+{
+    int32_t id = 0;
+    // Only a cell that is wholly a number is an ID: "30_1.sm" is a file name.
+    if (ParseInteger(cell, id) && id >= 1) return id;
+    for (int32_t s = 0; s < setTable.count; ++s) {
+        const CSVRow& candidate = setTable.items[s];
+        if (candidate.count >= kInstanceRowCells && std::strcmp(CellText(candidate, kColRef1), cell) == 0 &&
+            std::strcmp(CellText(candidate, kColRef2), "0") == 0 &&
+            std::strcmp(CellText(candidate, kColRef3), "0") == 0 && CellInt(candidate, kColID) >= 1)
+            return CellInt(candidate, kColID);
+    }
+    return -1;
 }
 
 void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id)

@@ -17,10 +17,36 @@ constexpr int kTableMinHeight = 100;
 
 }  // namespace
 
-// The handlers of the Dataset and Results commands join this table.
+// A menu item and the button or check box with its identifier run the same
+// handler.
 wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MyFrame::OnQuit)
     EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)
+    EVT_MENU(ID_OPEN_RESULTS, MyFrame::OnResults)
+    EVT_MENU(ID_OPEN_DATASET, MyFrame::OnDataset)
+    EVT_MENU(ID_GENERATE_INSTANCES, MyFrame::OnGenerateInstances)
+    EVT_MENU(ID_GENERATE_SUBSET, MyFrame::OnSubset)
+    EVT_MENU(ID_RESET_DATASET, MyFrame::OnResetDataset)
+    EVT_MENU(ID_CHECK_SOLUTION, MyFrame::OnCheckSolution)
+    EVT_MENU(ID_NEW_RESULTS, MyFrame::OnNewResults)
+    EVT_MENU(ID_NEW_DATASET, MyFrame::OnNewDataset)
+    EVT_MENU(ID_PSPLIB, MyFrame::OnPsplib)
+    EVT_MENU(ID_KORVAX, MyFrame::OnKorvax)
+    EVT_MENU(ID_NO_SOLUTIONS, MyFrame::OnNoSolutions)
+    EVT_MENU(ID_NOT_SIMPLIFY, MyFrame::OnNotSimplify)
+    EVT_BUTTON(ID_OPEN_RESULTS, MyFrame::OnResults)
+    EVT_BUTTON(ID_OPEN_DATASET, MyFrame::OnDataset)
+    EVT_BUTTON(ID_GENERATE_INSTANCES, MyFrame::OnGenerateInstances)
+    EVT_BUTTON(ID_GENERATE_SUBSET, MyFrame::OnSubset)
+    EVT_BUTTON(ID_RESET_DATASET, MyFrame::OnResetDataset)
+    EVT_BUTTON(ID_CHECK_SOLUTION, MyFrame::OnCheckSolution)
+    EVT_BUTTON(ID_NEW_RESULTS, MyFrame::OnNewResults)
+    EVT_BUTTON(ID_NEW_DATASET, MyFrame::OnNewDataset)
+    EVT_CHECKBOX(ID_PSPLIB, MyFrame::OnPsplib)
+    EVT_CHECKBOX(ID_KORVAX, MyFrame::OnKorvax)
+    EVT_CHECKBOX(ID_NO_SOLUTIONS, MyFrame::OnNoSolutions)
+    EVT_CHECKBOX(ID_NOT_SIMPLIFY, MyFrame::OnNotSimplify)
+    EVT_DATAVIEW_ITEM_ACTIVATED(ID_RESULTS_TABLE, MyFrame::OnResultActivated)
 wxEND_EVENT_TABLE()
 
 MyFrame::MyFrame(wxFrame* parent, const wxString& title, int x, int y, int w, int h)

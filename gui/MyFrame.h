@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -57,6 +58,23 @@ public:
     void OnQuit(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
 
+    // The Dataset page's commands (DatasetCommands.cpp).
+    void OnDataset(wxCommandEvent& event);
+    void OnResetDataset(wxCommandEvent& event);
+    void OnGenerateInstances(wxCommandEvent& event);
+    void OnSubset(wxCommandEvent& event);
+    void OnNewDataset(wxCommandEvent& event);
+    void OnNotSimplify(wxCommandEvent& event);
+
+    // The Results page's commands and options (ResultsCommands.cpp).
+    void OnResults(wxCommandEvent& event);
+    void OnCheckSolution(wxCommandEvent& event);
+    void OnResultActivated(wxDataViewEvent& event);
+    void OnNewResults(wxCommandEvent& event);
+    void OnPsplib(wxCommandEvent& event);
+    void OnKorvax(wxCommandEvent& event);
+    void OnNoSolutions(wxCommandEvent& event);
+
     // Creates table index (0 to 3) on page with its model and columns.
     void CreateTable(wxWindow* page, int index, long style);
 
@@ -76,6 +94,13 @@ public:
 
     // Sets both status texts from the pages' file names.
     void UpdateStatus();
+
+    // Reads the set file at path into new lines. Only when it opens and has
+    // a column row that reads ID, Ref1, Ref2, Ref3 do they take the place of
+    // the dataset lines, shown on the Dataset page under path; otherwise the
+    // page and its file name stay as they were (a wrong column row shows the
+    // "Dataset file format" box) and the result is false.
+    bool ReplaceDataset(const std::string& path);
 
     // A page has an open file when its first model names one.
     bool HasDatasetFile() const { return Model(kDatasetInfoTable)->fileName.size() > 1; }
@@ -121,6 +146,15 @@ private:
     // Empties both models of a page and frees its lines' cells, in that
     // order: a model must never show a freed cell.
     void EmptyPage(int firstTable, CSVTable& lines);
+    // Empties the Dataset models, then releases every cell of the dataset
+    // lines.
+    void ReleaseDatasetLines();
+    // The dataset's file name, the only one a command may change.
+    std::string& DatasetName() { return Model(kDatasetInfoTable)->fileName; }
+    // Runs the upload (a check when checkId is 1 or more) on the window's
+    // lines, then shows the set file as it is on disk and the results lines
+    // again, whatever the upload did.
+    void UploadOnTables(bool validate, int32_t checkId, bool psplib, bool korvax);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -323,6 +323,36 @@ TEST_F(SetFileLoad, TheSetFileIsReadOncePerNameWrittenEitherWay)
     EXPECT_EQ(engine.ActivityCount(), 4);
 }
 
+// The desktop program forgets the caches before each command: the same set,
+// edited since, is read again with its Format row, and a resource-set file
+// given up on is asked for again; the folders stay.
+TEST_F(SetFileLoad, ForgottenCachesAreReadAgainUnderTheSameName)
+{
+    setFile = scratch / "set.csv";
+    WriteFile(setFile, ReadFile(kData + "set_small.csv"));
+    Open();
+    FeedStdin("\n\n\n");
+    std::string shown;
+    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
+    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
+    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
+    EXPECT_EQ(shown, "");  // given up on
+    ForgetSetCaches();
+    std::strcpy(g_resourcePath, kData.c_str());
+    EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
+    EXPECT_NE(shown.find("missing.txt does not open"), std::string::npos) << shown;
+
+    std::string text = ReadFile(setFile);
+    text.replace(text.find("Format;j30.rcp"), 14, "Format;sm");
+    WriteFile(setFile, text);
+    EXPECT_EQ(Load(kRowThree), 1);  // the Format row read before
+    EXPECT_EQ(g_loadFormat, 1);
+    ForgetSetCaches();
+    EXPECT_EQ(LoadShown(kRowThree, shown), 0);  // three.rcp is no PSPLIB file
+    EXPECT_EQ(g_loadFormat, 0);
+    EXPECT_STREQ(g_instancePath, kData.c_str());
+}
+
 TEST_F(SetFileLoad, AnotherSetFileResetsTheFolders)
 {
     Open();

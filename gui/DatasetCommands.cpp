@@ -1,0 +1,265 @@
+// The Dataset page's commands: open a set file (which also initiates it),
+// reset it, generate its instance files, cut a subset, write a new set file,
+// and the not Simplify option.
+//
+// Every command hands the operations a copy of the window's file name, and
+// the window's file name changes only once a new file was written and read:
+// a file that could not be written or read leaves the page showing the set
+// it had under that set's own name, so that a later upload never saves one
+// set's lines under another's name. Each command starts by forgetting what
+// the set-file loader kept from the command before (the Format row, the
+// resource-set file, a folder question given up on): the user may have
+// edited those files in between.
+#include <strings.h>
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/log.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include "dataset/Generation.h"
+#include "dataset/Initiation.h"
+#include "dataset/SetFile.h"
+#include "dataset/Subset.h"
+#include "engine/Host.h"
+#include "gui/CommandSupport.h"
+#include "gui/DialogSeam.h"
+#include "gui/MyFrame.h"
+#include "gui/ReplacedCells.h"
+#include "gui/Templates.h"
+#include "gui/WindowInteraction.h"
+#include "gui/WindowText.h"
+
+namespace {
+
+const char* const kSetWildcard = "CSV files (*.csv)|*.csv|Dataset files (*.csv)|*.csv";
+
+const char* const kSubsetHelp =
+    "Specify instances to belong to the subset:\n- 1;2;3;4 - specify instances 1 to 4\n- 1-4;10-20 - specify "
+    "instances 1 to 4 and 10 to 20\n- 1-1000:10;3;4 - specify instances from 1 to 1000 in steps of 10, and "
+    "instances 3 and 4\n- open - special keyword to specify all instances that are open(LB<UB)\n- closed - special "
+    "keyword to specify all instances that are closed(LB = UB).";
+
+const char* const kNewDatasetText =
+    "The dataset file %s is created, you need to open the file with Excel or with a plain text editor, to correct "
+    "the data, and then open and reset the dataset in Quandrel, to calculate the rest of the columns.";
+
+bool SameText(const CSVRow& row, int32_t column, const char* text)
+{
+    return strcasecmp(CellText(row, column), text) == 0;
+}
+
+// A set file has a column row, and every row that starts like one ("ID" and
+// at least four cells) reads ID, Ref1, Ref2, Ref3.
+bool HasSetColumnRow(const CSVTable& lines)
+{
+    bool found = false;
+    for (int32_t r = 0; r < lines.count; ++r) {
+        const CSVRow& row = lines.items[r];
+        if (row.count < 4 || !SameText(row, 0, "ID")) continue;
+        if (!SameText(row, 1, "Ref1") || !SameText(row, 2, "Ref2") || !SameText(row, 3, "Ref3")) return false;
+        found = true;
+    }
+    return found;
+}
+
+// The file a generated instance name starts with: the chosen folder, one
+// separator, the prefix.
+std::string BasePath(const std::string& folder, const std::string& prefix)
+{
+    if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + prefix;
+    return folder + "/" + prefix;
+}
+
+// The "required" message of a command that needs an open set file.
+struct Required {
+    const char* caption;
+    const char* text;
+    const char* icon;
+};
+
+const Required kResetRequired = {"Command Reset Dataset.", "It is required to open a dataset first before reset it.",
+                                 nullptr};
+const Required kGenerateRequired = {"Command Generate instances.",
+                                    "It is required to open a dataset first before generate instances.",
+                                    "generateIcon"};
+const Required kSubsetRequired = {"Command Subset.", "It is required to open a dataset first before generate a subset.",
+                                  "subsetIcon"};
+
+}  // namespace
+
+void MyFrame::ReleaseDatasetLines()
+{
+    Model(kDatasetInfoTable)->Empty();
+    Model(kDatasetTable)->Empty();
+    FreeCSVData(datasetLines);
+}
+
+bool MyFrame::ReplaceDataset(const std::string& path)
+{
+    FILE* file = HostOpen(path.c_str(), "rt");
+    if (!file) return false;
+    CSVTable fresh;
+    LoadCSVFile(fresh, file, ";");
+    std::fclose(file);
+    if (!HasSetColumnRow(fresh)) {
+        FreeCSVData(fresh);
+        ShowBoxWithoutParent("Dataset file format",
+                             "Dataset file is not in the correct format. \nYou can initiate a new dataset file with "
+                             "the New command.");
+        return false;
+    }
+    ReleaseDatasetLines();
+    // The rows move over with their cells; fresh then releases only its
+    // own pointer arrays.
+    datasetLines = fresh;
+    FillDatasetModels();
+    DatasetName() = path;
+    return true;
+}
+
+void MyFrame::OnDataset(wxCommandEvent&)
+{
+    ProgressScope progress;
+    wxFileDialog dialog(this, "Open dataset file", wxString(), wxString(), "CSV files (*.csv)|*.csv", wxFD_OPEN,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    dialog.Centre(wxBOTH);
+    dialog.SetDirectory(wxGetHomeDir());
+    wxString chosen;
+    if (ChoosePath(dialog, chosen) != wxID_OK) return;
+    const std::string path = NarrowPath(chosen);
+    FILE* file = HostOpen(path.c_str(), "rt");
+    if (!file) return;
+
+    ForgetSetCaches();
+    ShowProgress();
+    const bool loaded = LoadDatasetTables(file);
+    std::fclose(file);
+    if (!loaded) {
+        DatasetName().clear();
+        UpdateStatus();
+        wxLogMessage("Dataset file NOT loaded: %s", WindowText(path));
+        return;
+    }
+    DatasetName() = path;
+    UpdateStatus();
+    wxLogMessage("Dataset file loaded: %s", WindowText(path));
+
+    // The initiation completes the window's own lines and saves them.
+    ReplacedCells replaced(datasetLines);
+    InitiateLBUB(path.c_str(), false, &datasetLines);
+    replaced.Collect(datasetLines);
+    if (!FillDatasetModels()) {
+        DatasetName().clear();
+        UpdateStatus();
+    }
+}
+
+void MyFrame::OnResetDataset(wxCommandEvent&)
+{
+    ProgressScope progress;
+    if (!HasDatasetFile()) {
+        ShowCommandMessage(this, kResetRequired.caption, kResetRequired.text, kResetRequired.icon);
+        return;
+    }
+    ForgetSetCaches();
+    ShowProgress();
+    const std::string setFile = DatasetName();
+    InitiateLBUB(setFile.c_str(), true);
+    // The reset worked on a table of its own: when its file cannot be read
+    // back, the page still shows this set as it was.
+    ReplaceDataset(setFile);
+    UpdateStatus();
+}
+
+void MyFrame::OnGenerateInstances(wxCommandEvent&)
+{
+    ProgressScope progress;
+    const wxString workingFolder = wxGetCwd();
+    if (!HasDatasetFile()) {
+        ShowCommandMessage(this, kGenerateRequired.caption, kGenerateRequired.text, kGenerateRequired.icon);
+        return;
+    }
+    wxDirDialog folderDialog(this, "Select path to save files", workingFolder, 0, wxDefaultPosition, wxDefaultSize,
+                             "wxDirCtrl");
+    folderDialog.SetIcon(NamedIcon("generateIcon"));
+    wxString folder;
+    if (ChoosePath(folderDialog, folder) != wxID_OK) return;
+    wxTextEntryDialog prefixDialog(this, "Specify the prefix of the instances:", "Prefix", "Instance",
+                                   wxOK | wxCANCEL);
+    prefixDialog.SetIcon(NamedIcon("generateIcon"));
+    if (prefixDialog.ShowModal() != wxID_OK) return;
+
+    ForgetSetCaches();
+    ShowProgress();
+    const std::string base = BasePath(NarrowPath(folder), NarrowPath(prefixDialog.GetValue()));
+    const std::string setFile = DatasetName();
+    ReplacedCells replaced(datasetLines);
+    GenerateInstanceSet(setFile.c_str(), base.c_str(), &datasetLines);
+    replaced.Collect(datasetLines);
+    FillDatasetModels();
+}
+
+void MyFrame::OnSubset(wxCommandEvent&)
+{
+    ProgressScope progress;
+    if (!HasDatasetFile()) {
+        ShowCommandMessage(this, kSubsetRequired.caption, kSubsetRequired.text, kSubsetRequired.icon);
+        return;
+    }
+    wxTextEntryDialog specificationDialog(this, kSubsetHelp, "Specify instances on subset", "open", wxOK | wxCANCEL);
+    specificationDialog.SetIcon(NamedIcon("subsetIcon"));
+    if (specificationDialog.ShowModal() != wxID_OK) return;
+    wxFileDialog saveDialog(this, "Save subset dataset file", wxString(), wxString(), kSetWildcard,
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    saveDialog.SetFilterIndex(1);
+    saveDialog.SetIcon(NamedIcon("subsetIcon"));
+    wxString chosen;
+    if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
+
+    ForgetSetCaches();
+    const std::string newSetFile = NarrowPath(chosen);
+    const std::string specification(specificationDialog.GetValue().utf8_str());
+    const std::string setFile = DatasetName();
+    // The subset reports in the console's way: nothing of it is shown here.
+    if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), specification.c_str())) ReplaceDataset(newSetFile);
+    UpdateStatus();
+}
+
+void MyFrame::OnNewDataset(wxCommandEvent&)
+{
+    ProgressScope progress;
+    wxTextEntryDialog countDialog(this, "Specify the number of instances for the new dataset.", "New dataset file",
+                                  "100", wxOK | wxCANCEL);
+    if (countDialog.ShowModal() != wxID_OK) return;
+    int32_t count = 0;
+    if (!ReadInstanceCount(std::string(countDialog.GetValue().utf8_str()), count)) {
+        ShowCommandMessage(this, "New dataset file",
+                           wxString::Format("The number of instances must be a whole number from 1 to %d.",
+                                            kMaxNewInstances));
+        return;
+    }
+    wxFileDialog saveDialog(this, "Save dataset file", wxString(), wxString(), kSetWildcard,
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+    saveDialog.SetFilterIndex(1);
+    wxString chosen;
+    if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
+
+    const std::string path = NarrowPath(chosen);
+    if (path.empty() ||
+        !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); }))
+        return;
+    ShowBoxWithoutParent("New dataset file", wxString::Format(kNewDatasetText, WindowText(path)));
+    ForgetSetCaches();
+    ReplaceDataset(path);
+    UpdateStatus();
+}
+
+void MyFrame::OnNotSimplify(wxCommandEvent&)
+{
+    notSimplify = !notSimplify;
+    datasetMenu->Check(ID_NOT_SIMPLIFY, notSimplify);
+    notSimplifyBox->SetValue(notSimplify);
+    g_simplify = notSimplify ? 0 : 1;
+}
