@@ -18,10 +18,13 @@
 
 #include "DatasetTestSupport.h"
 #include "QuandrelRunSupport.h"
+#include "benchmark_schedules.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchmark_test::Lines;
+using benchmark_test::Numbers;
 using dataset_test::Cells;
 using dataset_test::ReadFile;
 using dataset_test::RunQuandrel;
@@ -59,27 +62,6 @@ struct Network {
     std::vector<std::vector<int>> successors;
     bool read = false;
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<long> Numbers(const std::string& line)
-{
-    std::vector<long> numbers;
-    std::istringstream in(line);
-    long value;
-    while (in >> value) numbers.push_back(value);
-    return numbers;
-}
 
 void AddDuration(Network& net, size_t job, int duration)
 {
