@@ -22,34 +22,6 @@ const char kSet[] =
     "3;a.sm;0;0;0;0;0;0;0;0;0;0;0;0\n"
     "# Record sets:\nID;4\n";
 
-std::string ReadWhole(const std::string& path)
-{
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-        std::fclose(file);
-    }
-    return text;
-}
-
-void WriteInstances()
-{
-    WriteScratch("a.sm",
-                 "jobs (incl. supersource/sink ):  5\n  - renewable : 2 R\n  - nonrenewable : 0 N\n"
-                 "jobnr.    #modes  #successors   successors\n"
-                 "1 1 3 2 3 4\n2 1 1 4\n3 1 1 5\n4 1 1 5\n5 1 0\n****\nREQUESTS/DURATIONS:\n----\n"
-                 "1 1 0 0 0\n2 1 3 2 0\n3 1 4 1 3\n4 1 2 0 2\n5 1 0 0 0\n****\nRESOURCEAVAILABILITIES:\n"
-                 "R 1 R 2\n4 5\n");
-    WriteScratch("b.mm",
-                 "jobs (incl. supersource/sink ):  4\n  - renewable : 1 R\n  - nonrenewable : 1 N\n"
-                 "jobnr.    #modes  #successors   successors\n"
-                 "1 1 2 2 3\n2 2 1 3\n3 3 1 4\n4 1 0\n****\nREQUESTS/DURATIONS:\n----\n"
-                 "1 1 0 0 0\n2 1 3 4 2\n 2 5 2 1\n3 1 2 3 6\n 2 4 1 3\n 3 6 1 0\n4 1 0 0 0\n****\n"
-                 "RESOURCEAVAILABILITIES:\nR 1 N 1\n4 7\n");
-}
-
 // A claim of the value 0: the bound it sets reads as empty afterwards.
 bool ClaimsZero(const uint8_t* data, size_t size)
 {
@@ -70,7 +42,7 @@ bool ClaimsZero(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        WriteInstances();
+        WritePsplibInstances();
         return true;
     }();
     (void)ready;

@@ -362,13 +362,8 @@ int CRCPSP::CriticalProfileBound(int a, TVector<int>& es, TVector<int>& ls, TVec
 
 int CRCPSP::ProfileReasoningTest(TVector<int>& es, TVector<int>& ls)
 {
-    const int32_t n = duration.count;
-    if (n < 1) return 0;
-    if (es.count < n) es.Count(n);
-    if (ls.count < n) ls.Count(n);
-    if (ls.items[n - 1] < es.items[n - 1]) return 0;
     TVector<int> e, l;
-    TrialWindows(es, ls, e, l);
+    if (!ReasoningWindows(es, ls, e, l)) return 0;
     CSchedule* schedule = CSchedule::Create(this);
     if (!schedule) return 0;
     const int32_t N = ActivityCount();

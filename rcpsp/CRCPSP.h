@@ -283,6 +283,10 @@ public:
     void ReducedLatestStarts(TVector<int>& es, TVector<int>& ls, TVector<int>& reduced);
     // es copied, and the reduced latest starts: the trial windows.
     void TrialWindows(TVector<int>& es, TVector<int>& ls, TVector<int>& trialES, TVector<int>& trialLS);
+    // Sizes es and ls to every activity and gives the trial windows; false
+    // when there are no activities or the sink's window is already empty,
+    // so a reasoning test has nothing to refute.
+    bool ReasoningWindows(TVector<int>& es, TVector<int>& ls, TVector<int>& trialES, TVector<int>& trialLS);
     int PairReasoningTest(TVector<int>& es, TVector<int>& ls);
     int EnergeticReasoningTest(TVector<int>& es, TVector<int>& ls);
     // starts, when given, are the start times of the partial schedule the

@@ -27,15 +27,22 @@ void CRCPSP::TrialWindows(TVector<int>& es, TVector<int>& ls, TVector<int>& tria
     if (trialES.count < duration.count) trialES.Count(duration.count);
 }
 
+bool CRCPSP::ReasoningWindows(TVector<int>& es, TVector<int>& ls, TVector<int>& trialES, TVector<int>& trialLS)
+{
+    const int32_t n = duration.count;
+    if (n < 1) return false;
+    if (es.count < n) es.Count(n);
+    if (ls.count < n) ls.Count(n);
+    if (ls.items[n - 1] < es.items[n - 1]) return false;
+    TrialWindows(es, ls, trialES, trialLS);
+    return true;
+}
+
 int CRCPSP::PairReasoningTest(TVector<int>& es, TVector<int>& ls)
 {
     const int32_t n = duration.count;
-    if (n < 1) return 0;
-    if (es.count < n) es.Count(n);
-    if (ls.count < n) ls.Count(n);
-    if (ls.items[n - 1] < es.items[n - 1]) return 0;
     TVector<int> e, l;
-    TrialWindows(es, ls, e, l);
+    if (!ReasoningWindows(es, ls, e, l)) return 0;
     bool derived = false;
 
     // The scan starts again at activity 1 after every derived precedence
@@ -71,12 +78,8 @@ int CRCPSP::PairReasoningTest(TVector<int>& es, TVector<int>& ls)
 int CRCPSP::EnergeticReasoningTest(TVector<int>& es, TVector<int>& ls)
 {
     const int32_t n = duration.count;
-    if (n < 1) return 0;
-    if (es.count < n) es.Count(n);
-    if (ls.count < n) ls.Count(n);
-    if (ls.items[n - 1] < es.items[n - 1]) return 0;
     TVector<int> e, l;
-    TrialWindows(es, ls, e, l);
+    if (!ReasoningWindows(es, ls, e, l)) return 0;
     const int32_t resources = ResourceCount();
 
     std::vector<int64_t> finishes, latest;

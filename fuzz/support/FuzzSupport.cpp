@@ -49,6 +49,34 @@ std::string WriteScratch(const std::string& name, const std::string& text)
     return WriteScratch(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+std::string ReadWhole(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+void WritePsplibInstances()
+{
+    WriteScratch("a.sm",
+                 "jobs (incl. supersource/sink ):  5\n  - renewable : 2 R\n  - nonrenewable : 0 N\n"
+                 "jobnr.    #modes  #successors   successors\n"
+                 "1 1 3 2 3 4\n2 1 1 4\n3 1 1 5\n4 1 1 5\n5 1 0\n****\nREQUESTS/DURATIONS:\n----\n"
+                 "1 1 0 0 0\n2 1 3 2 0\n3 1 4 1 3\n4 1 2 0 2\n5 1 0 0 0\n****\nRESOURCEAVAILABILITIES:\n"
+                 "R 1 R 2\n4 5\n");
+    WriteScratch("b.mm",
+                 "jobs (incl. supersource/sink ):  4\n  - renewable : 1 R\n  - nonrenewable : 1 N\n"
+                 "jobnr.    #modes  #successors   successors\n"
+                 "1 1 2 2 3\n2 2 1 3\n3 3 1 4\n4 1 0\n****\nREQUESTS/DURATIONS:\n----\n"
+                 "1 1 0 0 0\n2 1 3 4 2\n 2 5 2 1\n3 1 2 3 6\n 2 4 1 3\n 3 6 1 0\n4 1 0 0 0\n****\n"
+                 "RESOURCEAVAILABILITIES:\nR 1 N 1\n4 7\n");
+}
+
 std::vector<int64_t> Snapshot(CRCPSP& engine)
 {
     std::vector<int64_t> values;

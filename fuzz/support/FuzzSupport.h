@@ -29,6 +29,13 @@ const std::string& ScratchFolder();
 std::string WriteScratch(const std::string& name, const uint8_t* data, size_t size);
 std::string WriteScratch(const std::string& name, const std::string& text);
 
+// The whole content of a file, empty when it cannot be read.
+std::string ReadWhole(const std::string& path);
+
+// Writes the small instances the set-file targets name into the scratch
+// folder: a.sm (single-mode PSPLIB) and b.mm (multi-mode PSPLIB).
+void WritePsplibInstances();
+
 // What a loaded instance holds, for comparing two engines; for an engine
 // without activities only that it is empty.
 std::vector<int64_t> Snapshot(CRCPSP& engine);

@@ -17,11 +17,17 @@
 #include <vector>
 
 #include "DatasetTestSupport.h"
+#include "QuandrelRunSupport.h"
+#include "benchmark_schedules.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using benchmark_test::Lines;
+using benchmark_test::Numbers;
+using dataset_test::Cells;
 using dataset_test::ReadFile;
+using dataset_test::RunQuandrel;
 using dataset_test::ScratchFolder;
 using dataset_test::WriteFile;
 
@@ -56,27 +62,6 @@ struct Network {
     std::vector<std::vector<int>> successors;
     bool read = false;
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<long> Numbers(const std::string& line)
-{
-    std::vector<long> numbers;
-    std::istringstream in(line);
-    long value;
-    while (in >> value) numbers.push_back(value);
-    return numbers;
-}
 
 void AddDuration(Network& net, size_t job, int duration)
 {
@@ -236,36 +221,6 @@ double Real(std::string cell)
 {
     std::replace(cell.begin(), cell.end(), ',', '.');
     return std::atof(cell.c_str());
-}
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::string cell;
-    for (char c : line + ";") {
-        if (c == ';') {
-            if (!cell.empty()) cells.push_back(cell);
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    return cells;
-}
-
-std::string RunQuandrel(const fs::path& folder, const std::string& arguments)
-{
-    const std::string command =
-        "cd '" + folder.string() + "' && '" + std::string(QUANDREL_BIN) + "/quandrel' " + arguments + " </dev/null";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return output;
 }
 
 class Acceptance : public testing::TestWithParam<BenchmarkSet> {};

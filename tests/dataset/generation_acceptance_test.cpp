@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "DatasetTestSupport.h"
+#include "QuandrelRunSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using dataset_test::Cells;
 using dataset_test::ReadFile;
+using dataset_test::RunQuandrel;
 using dataset_test::ScratchFolder;
 using dataset_test::WriteFile;
 
@@ -49,36 +52,6 @@ std::vector<std::string> Lines(const std::string& text)
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
-}
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::string cell;
-    for (char c : line + ";") {
-        if (c == ';') {
-            if (!cell.empty()) cells.push_back(cell);
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    return cells;
-}
-
-std::string RunQuandrel(const fs::path& folder, const std::string& arguments)
-{
-    const std::string command =
-        "cd '" + folder.string() + "' && '" + std::string(QUANDREL_BIN) + "/quandrel' " + arguments + " </dev/null";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return output;
 }
 
 // The instance rows of a set file by ID (at least 13 cells, ID above 0).

@@ -15,13 +15,16 @@
 #include <vector>
 
 #include "DatasetTestSupport.h"
+#include "QuandrelRunSupport.h"
 #include "benchmark_schedules.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using benchmark_test::Instance;
+using dataset_test::Cells;
 using dataset_test::ReadFile;
+using dataset_test::RunQuandrel;
 using dataset_test::ScratchFolder;
 using dataset_test::WriteFile;
 
@@ -38,36 +41,6 @@ const SampledSet kSets[] = {
     {"rg300", "rg300", ".rcp", "rcp", 8},
     {"mmlib50", "mmlib/mmlib50", ".mm", "mm", 4},
 };
-
-std::string RunQuandrel(const fs::path& folder, const std::string& arguments)
-{
-    const std::string command =
-        "cd '" + folder.string() + "' && '" + std::string(QUANDREL_BIN) + "/quandrel' " + arguments + " </dev/null";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return output;
-}
-
-std::vector<std::string> Cells(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::string cell;
-    for (char c : line + ";") {
-        if (c == ';') {
-            if (!cell.empty()) cells.push_back(cell);
-            cell.clear();
-        } else {
-            cell += c;
-        }
-    }
-    return cells;
-}
 
 // The set's instance rows by ID.
 std::map<long, std::vector<std::string>> InstanceRows(const std::string& setText)
