@@ -68,7 +68,7 @@ bool SameFile(const char* source, const char* target)
 
 }  // namespace
 
-bool SubsetSpecification::Keeps(int32_t id, int32_t lb, int32_t ub) const
+bool SubsetSelection::Keeps(int32_t id, int32_t lb, int32_t ub) const
 {
     switch (mode) {
     case open: return lb != ub;
@@ -80,17 +80,17 @@ bool SubsetSpecification::Keeps(int32_t id, int32_t lb, int32_t ub) const
     return false;
 }
 
-SubsetSpecification ParseSubsetSpecification(const char* text)
+SubsetSelection ParseSubsetSelection(const char* text)
 {
-    SubsetSpecification specification;
+    SubsetSelection selection;
     const std::string_view whole = text ? text : "";
     if (whole == "open") {
-        specification.mode = SubsetSpecification::open;
-        return specification;
+        selection.mode = SubsetSelection::open;
+        return selection;
     }
     if (whole == "closed") {
-        specification.mode = SubsetSpecification::closed;
-        return specification;
+        selection.mode = SubsetSelection::closed;
+        return selection;
     }
     size_t start = 0;
     while (start <= whole.size()) {
@@ -101,21 +101,21 @@ SubsetSpecification ParseSubsetSpecification(const char* text)
         if (Trimmed(item).empty()) continue;
         SubsetRange range{};
         if (ReadItem(item, range))
-            specification.ranges.push_back(range);
+            selection.ranges.push_back(range);
         else
-            specification.rejected.emplace_back(item);
+            selection.rejected.emplace_back(item);
     }
-    return specification;
+    return selection;
 }
 
-int32_t SelectSubsetRows(CSVTable& table, const SubsetSpecification& specification)
+int32_t SelectSubsetRows(CSVTable& table, const SubsetSelection& selection)
 {
     int32_t kept = 0;
     int32_t write = 0;
     for (int32_t r = 0; r < table.count; ++r) {
         CSVRow& row = table.items[r];
         if (IsInstanceRow(row)) {
-            if (!specification.Keeps(CellInt(row, kColID), BoundValue(row, kLB), BoundValue(row, kUB))) {
+            if (!selection.Keeps(CellInt(row, kColID), BoundValue(row, kLB), BoundValue(row, kUB))) {
                 for (int32_t c = 0; c < row.count; ++c) FreeCell(row.items[c]);
                 row.count = 0;
                 continue;
@@ -131,7 +131,7 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSpecification& specificati
     return kept;
 }
 
-bool GenerateSubset(const char* setFile, const char* newSetFile, const char* specificationText)
+bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selectionText)
 {
     FILE* file = HostOpen(setFile, "rt");
     if (!file) {
@@ -147,10 +147,10 @@ bool GenerateSubset(const char* setFile, const char* newSetFile, const char* spe
     LoadCSVFile(table, file, ";");
     std::fclose(file);
 
-    const SubsetSpecification specification = ParseSubsetSpecification(specificationText);
-    for (const std::string& item : specification.rejected)
+    const SubsetSelection selection = ParseSubsetSelection(selectionText);
+    for (const std::string& item : selection.rejected)
         ShowMessage("\nSubset item \"%s\" is not valid: it selects no instance.", item.c_str());
-    const int32_t kept = SelectSubsetRows(table, specification);
+    const int32_t kept = SelectSubsetRows(table, selection);
 
     const bool saved = SaveCSVFile(table, newSetFile);
     if (saved)

@@ -17,10 +17,10 @@ struct SubsetRange {
     int32_t step;
 };
 
-// A subset specification: exactly "open", exactly "closed", or a list of
+// A subset selection: exactly "open", exactly "closed", or a list of
 // items separated by ';' ("1-10:3;2;4-5"). The list is kept as its ranges,
 // never expanded: "1-2147483647" is one range.
-struct SubsetSpecification {
+struct SubsetSelection {
     enum Mode { list, open, closed };
     Mode mode = list;
     std::vector<SubsetRange> ranges;
@@ -32,15 +32,15 @@ struct SubsetSpecification {
     bool Keeps(int32_t id, int32_t lb, int32_t ub) const;
 };
 
-SubsetSpecification ParseSubsetSpecification(const char* text);
+SubsetSelection ParseSubsetSelection(const char* text);
 
-// Removes from table the instance rows the specification does not keep;
+// Removes from table the instance rows the selection does not keep;
 // every other row stays, in its order. Returns the number of instance rows
 // kept. The cells of removed rows are released.
-int32_t SelectSubsetRows(CSVTable& table, const SubsetSpecification& specification);
+int32_t SelectSubsetRows(CSVTable& table, const SubsetSelection& selection);
 
-// Reads setFile, cuts it by the specification and writes the result to
+// Reads setFile, cuts it by the selection and writes the result to
 // newSetFile as a whole (never a partial file), reporting through the
 // user-interaction layer. The source set file is never changed: a target
 // that names it is refused. True when the new set file was written.
-bool GenerateSubset(const char* setFile, const char* newSetFile, const char* specification);
+bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selection);

@@ -208,9 +208,9 @@ void MyFrame::OnSubset(wxCommandEvent&)
         ShowCommandMessage(this, kSubsetRequired.caption, kSubsetRequired.text, kSubsetRequired.icon);
         return;
     }
-    wxTextEntryDialog specificationDialog(this, kSubsetHelp, "Specify instances on subset", "open", wxOK | wxCANCEL);
-    specificationDialog.SetIcon(NamedIcon("subsetIcon"));
-    if (specificationDialog.ShowModal() != wxID_OK) return;
+    wxTextEntryDialog selectionDialog(this, kSubsetHelp, "Specify instances on subset", "open", wxOK | wxCANCEL);
+    selectionDialog.SetIcon(NamedIcon("subsetIcon"));
+    if (selectionDialog.ShowModal() != wxID_OK) return;
     wxFileDialog saveDialog(this, "Save subset dataset file", wxString(), wxString(), kSetWildcard,
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
     saveDialog.SetFilterIndex(1);
@@ -220,10 +220,10 @@ void MyFrame::OnSubset(wxCommandEvent&)
 
     ForgetSetCaches();
     const std::string newSetFile = NarrowPath(chosen);
-    const std::string specification(specificationDialog.GetValue().utf8_str());
+    const std::string selection(selectionDialog.GetValue().utf8_str());
     const std::string setFile = DatasetName();
     // The subset reports in the console's way: nothing of it is shown here.
-    if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), specification.c_str())) ReplaceDataset(newSetFile);
+    if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) ReplaceDataset(newSetFile);
     UpdateStatus();
 }
 

@@ -164,7 +164,7 @@ TEST_P(GenerationAcceptance, SubsetsOfASetWithRecordSetBlocks)
     WriteFile(scratch / "set.csv", set);
 
     struct Case {
-        const char* specification;
+        const char* selection;
         bool (*keep)(long id, long lb, long ub);
     };
     const Case cases[] = {
@@ -176,9 +176,9 @@ TEST_P(GenerationAcceptance, SubsetsOfASetWithRecordSetBlocks)
         {"Open", [](long, long, long) { return false; }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.specification);
+        SCOPED_TRACE(c.selection);
         fs::remove(scratch / "sub.csv");
-        const std::string output = RunQuandrel(scratch.Path(), std::string("set.csv sub.csv '") + c.specification + "'");
+        const std::string output = RunQuandrel(scratch.Path(), std::string("set.csv sub.csv '") + c.selection + "'");
         EXPECT_NE(output.find("\nSet file sub.csv created with "), std::string::npos) << output;
         EXPECT_EQ(ReadFile(scratch / "sub.csv"), ExpectedSubset(set, c.keep));
         EXPECT_EQ(ReadFile(scratch / "set.csv"), set);

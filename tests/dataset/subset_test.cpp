@@ -18,13 +18,13 @@ using dataset_test::ReadFile;
 using dataset_test::ScratchFolder;
 using dataset_test::WriteFile;
 
-// The IDs 1..limit the specification keeps, asked one by one (an open or
+// The IDs 1..limit the selection keeps, asked one by one (an open or
 // closed instance is not in question here: LB and UB are left equal).
-std::set<int32_t> KeptIds(const SubsetSpecification& specification, int32_t limit)
+std::set<int32_t> KeptIds(const SubsetSelection& selection, int32_t limit)
 {
     std::set<int32_t> kept;
     for (int32_t id = 1; id <= limit; ++id)
-        if (specification.Keeps(id, 5, 5)) kept.insert(id);
+        if (selection.Keeps(id, 5, 5)) kept.insert(id);
     return kept;
 }
 
@@ -79,10 +79,10 @@ class SubsetList : public testing::TestWithParam<ListCase> {};
 TEST_P(SubsetList, SelectsWhatItsItemsNameAndReportsTheRest)
 {
     const ListCase& c = GetParam();
-    SubsetSpecification specification = ParseSubsetSpecification(c.text);
-    EXPECT_EQ(specification.mode, SubsetSpecification::list);
-    EXPECT_EQ(KeptIds(specification, 1100), Expanded(c.meaning));
-    EXPECT_EQ(specification.rejected, c.rejected);
+    SubsetSelection selection = ParseSubsetSelection(c.text);
+    EXPECT_EQ(selection.mode, SubsetSelection::list);
+    EXPECT_EQ(KeptIds(selection, 1100), Expanded(c.meaning));
+    EXPECT_EQ(selection.rejected, c.rejected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubsetList, testing::ValuesIn(kListCases),
@@ -92,18 +92,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SubsetList, testing::ValuesIn(kListCases),
 // at the 32-bit end are selected without overflow.
 TEST(SubsetList, WholeRangeOfIdsIsMatchedWithoutExpanding)
 {
-    SubsetSpecification all = ParseSubsetSpecification("1-2147483647");
+    SubsetSelection all = ParseSubsetSelection("1-2147483647");
     ASSERT_EQ(all.ranges.size(), 1u);
     EXPECT_TRUE(all.Keeps(1, 0, 9));
     EXPECT_TRUE(all.Keeps(2147483647, 0, 9));
 
-    SubsetSpecification stepped = ParseSubsetSpecification("1-2147483647:1000000000");
+    SubsetSelection stepped = ParseSubsetSelection("1-2147483647:1000000000");
     std::vector<int32_t> ids = {1, 1000000000, 1000000001, 2000000001, 2147483647};
     std::vector<bool> kept;
     for (int32_t id : ids) kept.push_back(stepped.Keeps(id, 0, 9));
     EXPECT_EQ(kept, (std::vector<bool>{true, false, true, true, false}));
 
-    SubsetSpecification top = ParseSubsetSpecification("2147483600-2147483647:7");
+    SubsetSelection top = ParseSubsetSelection("2147483600-2147483647:7");
     EXPECT_TRUE(top.Keeps(2147483600 + 42, 0, 9));
     EXPECT_FALSE(top.Keeps(2147483647, 0, 9));
 }
@@ -120,10 +120,10 @@ struct BoundCase {
 TEST(SubsetKeywords, OpenAndClosedCompareTheBounds)
 {
     const BoundCase cases[] = {{10, 12, true, false}, {12, 12, false, true}, {13, 12, true, true}, {0, 0, false, true}};
-    SubsetSpecification open = ParseSubsetSpecification("open");
-    SubsetSpecification closed = ParseSubsetSpecification("closed");
-    EXPECT_EQ(open.mode, SubsetSpecification::open);
-    EXPECT_EQ(closed.mode, SubsetSpecification::closed);
+    SubsetSelection open = ParseSubsetSelection("open");
+    SubsetSelection closed = ParseSubsetSelection("closed");
+    EXPECT_EQ(open.mode, SubsetSelection::open);
+    EXPECT_EQ(closed.mode, SubsetSelection::closed);
     for (const BoundCase& c : cases) {
         EXPECT_EQ(open.Keeps(1, c.lb, c.ub), c.open) << c.lb << " " << c.ub;
         EXPECT_EQ(closed.Keeps(1, c.lb, c.ub), c.closed) << c.lb << " " << c.ub;
@@ -144,7 +144,7 @@ const std::string kSet =
 
 struct SelectionCase {
     const char* name;
-    const char* specification;
+    const char* selection;
     std::vector<std::string> keptInstances;  // cell 0 of the instance rows kept
 };
 
@@ -165,7 +165,7 @@ TEST_P(SubsetRows, KeepEveryOtherRowInItsOrder)
     ScratchFolder scratch;
     CSVTable table;
     LoadText(table, scratch, kSet);
-    const int32_t kept = SelectSubsetRows(table, ParseSubsetSpecification(GetParam().specification));
+    const int32_t kept = SelectSubsetRows(table, ParseSubsetSelection(GetParam().selection));
 
     // Expected: the set's lines minus the instance lines not kept.
     std::vector<std::string> expected;
@@ -193,10 +193,10 @@ TEST_P(SubsetRows, KeepEveryOtherRowInItsOrder)
 INSTANTIATE_TEST_SUITE_P(Cases, SubsetRows, testing::ValuesIn(kSelectionCases),
                          [](const testing::TestParamInfo<SelectionCase>& p) { return p.param.name; });
 
-std::string RunSubset(const std::string& source, const std::string& target, const char* specification)
+std::string RunSubset(const std::string& source, const std::string& target, const char* selection)
 {
     testing::internal::CaptureStdout();
-    GenerateSubset(source.c_str(), target.c_str(), specification);
+    GenerateSubset(source.c_str(), target.c_str(), selection);
     return testing::internal::GetCapturedStdout();
 }
 

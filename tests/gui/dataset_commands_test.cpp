@@ -361,10 +361,10 @@ TEST_F(FrameTest, NotSimplifyChangesTheInitiationAsQuandrelsOption)
 
 namespace {
 
-// A path and a subset specification longer than the window's old 1024-byte
+// A path and a subset selection longer than the window's old 1024-byte
 // buffers are held whole: a cut path would save to another file, a cut
-// specification pick other instances.
-TEST_F(FrameTest, LongPathsAndSpecificationsAreHeldWhole)
+// selection pick other instances.
+TEST_F(FrameTest, LongPathsAndSelectionsAreHeldWhole)
 {
     dataset_test::ScratchFolder scratch;
     fs::path folder = scratch.Path();
@@ -382,11 +382,11 @@ TEST_F(FrameTest, LongPathsAndSpecificationsAreHeldWhole)
     EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 4u);
 
-    std::string specification;
-    while (specification.size() < 1100) specification += "1-1;";
-    specification += "3";
+    std::string selection;
+    while (selection.size() < 1100) selection += "1-1;";
+    selection += "3";
     const std::string subset = (folder / "T.csv").string();
-    dialogs.texts.push_back(specification);
+    dialogs.texts.push_back(selection);
     paths.queue.push_back({wxID_OK, subset});
     RunMenu(frame, ID_GENERATE_SUBSET);
     EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, subset);
