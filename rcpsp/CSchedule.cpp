@@ -79,6 +79,11 @@ void CSchedule::Reset()
     scheduledCount = 0;
     placedReal = 0;
     windowsSettled = false;
+    inPrefix = true;
+    lagging = false;
+    prefix = 0;
+    pushed = 0;
+    tailState = 0;
 
     // The profile reaches the engine's upper bound even when that lies past
     // the sum of durations, so that no check in front of it reads missing
@@ -107,6 +112,7 @@ void CSchedule::Reset()
 
 CSchedule* CSchedule::Clone()
 {
+    Settle();
     CSchedule* copy = new (std::nothrow) CSchedule(engine, true);
     if (!copy) return nullptr;
     const int32_t length = profile.count > 0 ? profile.items[0]->count : 0;
@@ -128,6 +134,9 @@ CSchedule* CSchedule::Clone()
     copy->bound = bound;
     copy->scheduledCount = scheduledCount;
     copy->placedReal = placedReal;
+    copy->deferPushes = deferPushes;
+    copy->inPrefix = inPrefix;
+    copy->prefix = prefix;
     return copy;
 }
 
@@ -206,6 +215,8 @@ void CSchedule::LoadWindows()
         latestStart.items[i] = i < engine->latestStart.count ? engine->latestStart.items[i] : 0;
     }
     windowsSettled = false;
+    lagging = false;
+    tailState = 0;
     if (n > 0) bound = earliestStart.items[n - 1];
 }
 
@@ -232,6 +243,7 @@ void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
 {
     if (!engine) return;
     const int32_t n = ActivityCount();
+    Settle();
     if (a >= 0 && a < n && t >= 0) {
         bool settled = false;
         if (update) {
@@ -252,6 +264,8 @@ void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
         }
         ++scheduledCount;
         if (starts.items[a] < 0 && engine->IsActivity(a)) ++placedReal;
+        if (inPrefix && starts.items[a] < 0 && a == prefix) ++prefix;
+        else inPrefix = false;
         starts.items[a] = t;
         g_lastScheduled = a;
         if (placed) placed->Set(a, 1);
@@ -307,7 +321,9 @@ void CSchedule::Unschedule(int activity, int start, bool warn)
 {
     // Only a placed activity has anything to give back; its own start is
     // the one its resources were taken at.
+    Settle();
     if (activity >= 0 && StartTime(activity) >= 0) {
+        inPrefix = false;
         const int at = starts.items[activity];
         --scheduledCount;
         if (engine->IsActivity(activity)) --placedReal;
@@ -322,6 +338,7 @@ void CSchedule::Unschedule(int activity, int start, bool warn)
 int CSchedule::ScheduleEarliest(int i)
 {
     if (!engine || i < 0 || i >= ActivityCount()) return -1;
+    Settle();
     if (!WindowsLoaded()) LoadWindows();
     int c = earliestStart.items[i];
     const int last = latestStart.items[i];
@@ -365,7 +382,7 @@ int CSchedule::CheckAndSchedule(int i, int t)
         }
     }
     if (FitsPlainly(i, t)) {
-        Schedule(i, t, true, -1, -1);
+        if (!PlaceDeferred(i, t)) Schedule(i, t, true, -1, -1);
         return t;
     }
     const int d = engine->Duration(i);
@@ -383,6 +400,109 @@ int CSchedule::CheckAndSchedule(int i, int t)
             }
         }
     }
-    Schedule(i, t, true, -1, -1);
+    if (!PlaceDeferred(i, t)) Schedule(i, t, true, -1, -1);
     return t;
+}
+
+// The longest way from every activity to the sink, once per loaded windows;
+// deferring needs every arc to lead to a higher index (so that the
+// activities before the next one are all its possible predecessors) and no
+// negative duration.
+bool CSchedule::TailsReady()
+{
+    if (tailState != 0) return tailState > 0;
+    tailState = -1;
+    const int32_t n = ActivityCount();
+    tails.Count(n);
+    for (int32_t i = n - 1; i >= 0; --i) {
+        const int64_t d = engine->Duration(i);
+        if (d < 0) return false;
+        int64_t longest = i == n - 1 ? 0 : -1;
+        const TVector<int>& after = engine->successors[i];
+        for (int32_t x = 0; x < after.count; ++x) {
+            const int32_t v = after.items[x];
+            if (v < 0 || v >= n) continue;
+            if (v <= i) return false;
+            if (tails.items[v] >= 0 && tails.items[v] + d > longest) longest = tails.items[v] + d;
+        }
+        if (longest > INT32_MAX) return false;
+        tails.items[i] = static_cast<int>(longest);
+    }
+    tailState = 1;
+    return true;
+}
+
+// Pushes the windows of activities pushed..end-1 on to their successors,
+// in index order: each value is final before it is pushed.
+void CSchedule::PushThrough(int32_t end)
+{
+    const int32_t n = ActivityCount();
+    int* e = earliestStart.items;
+    for (int32_t g = pushed; g < end && g < n; ++g) {
+        const int finish = e[g] + engine->Duration(g);
+        const TVector<int>& after = engine->successors[g];
+        for (int32_t x = 0; x < after.count; ++x) {
+            const int32_t v = after.items[x];
+            if (v >= 0 && v < n && e[v] < finish) e[v] = finish;
+        }
+    }
+    if (end > pushed) pushed = end;
+}
+
+void CSchedule::Settle()
+{
+    if (!lagging) return;
+    PushThrough(ActivityCount());
+    lagging = false;
+}
+
+// A checked placement of the next activity in index order without pushing
+// its start on at once. It is taken only where the result is the one of a
+// placement with window update: the windows are settled (the fixpoint the
+// chain would rebuild, so they already hold every precedence), the start
+// lies inside the activity's window, and the chain reads no window but the
+// sink's (level 0). The start moves no predecessor's latest start: that of
+// a placed activity is its start, and CheckAndSchedule has found every
+// predecessor ending by the start. So the push at once would move only
+// later activities, none of them past its latest start (the latest starts
+// hold every precedence, and the start is at most the activity's own), and
+// the sink to the start plus the longest way from the activity to it.
+// False leaves the placement to Schedule.
+bool CSchedule::PlaceDeferred(int a, int t)
+{
+    if (!deferPushes || !engine || !inPrefix || a != prefix || a <= 0) return false;
+    const int32_t n = ActivityCount();
+    if (a >= n || !WindowsLoaded() || starts.count < n || !windowsSettled) return false;
+    if (LowerBoundLevel() != 0 || engine->parameterValue[4] == 2) return false;
+    const int32_t sink = n - 1;
+    if (settledBound != engine->upperBound || settledHorizon != engine->LatestStart(sink) ||
+        settledStart != engine->earliestStart[sink])
+        return false;
+    if (!TailsReady()) return false;
+
+    // Everything before a is placed for good: pushing those starts on gives
+    // a the window the pushes at once would have given it.
+    if (!lagging) pushed = a;
+    PushThrough(a);
+    lagging = true;
+    int* e = earliestStart.items;
+    int* l = latestStart.items;
+    if (t < e[a] || t > l[a]) return false;
+    const int64_t reach = tails.items[a] < 0 ? -1 : static_cast<int64_t>(t) + tails.items[a];
+    if (reach > INT32_MAX) return false;
+
+    windowsSettled = false;
+    ++scheduledCount;
+    if (engine->IsActivity(a)) ++placedReal;
+    ++prefix;
+    starts.items[a] = t;
+    g_lastScheduled = a;
+    if (placed) placed->Set(a, 1);
+    Take(a, t, 1);
+    l[a] = t;
+    e[a] = t;
+    if (reach > e[sink]) e[sink] = static_cast<int>(reach);
+    AskBound(true);
+    CompletionTest();
+    return true;
 }

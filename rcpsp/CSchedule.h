@@ -44,6 +44,14 @@ public:
     int CheckAndSchedule(int activity, int time);
     int LowerBoundLevel();
 
+    // Checked placements in index order push each start on to the later
+    // activities only when the next one is placed: the windows of the
+    // activities not yet placed may then lag behind (the sink's and the next
+    // one's never do). Settle brings every window up to date; every other
+    // operation settles first. False: every placement pushes at once.
+    bool deferPushes = true;
+    void Settle();
+
     // False when the last Reset could not allocate the whole profile; the
     // profile then has no rows and every instant reads as having no capacity.
     bool ProfileHeld() const { return profileHeld; }
@@ -61,6 +69,9 @@ private:
     void Propagated(int activity);
     bool AllocateProfile(int32_t resources, int32_t length);
     bool FitsPlainly(int activity, int time) const;
+    bool PlaceDeferred(int activity, int time);
+    bool TailsReady();
+    void PushThrough(int32_t end);
 
     bool profileHeld = false;
     bool overbooked = false;  // some free capacity below 0
@@ -73,4 +84,17 @@ private:
     int32_t settledHorizon = -1;
     int32_t settledStart = -1;
     int32_t placedReal = 0;  // real activities placed (by the bits)
+
+    // The deferred pushes: activities 0..prefix-1 are placed and no other
+    // (while inPrefix holds); while lagging, those below pushed have pushed
+    // their starts on to their successors and the others have not. tails[i] is the longest way from i to the
+    // sink (i's duration and those of the activities between), -1 where
+    // there is none; tailState 0: not yet known, 1: known, -1: the network
+    // does not allow deferring (an arc that does not lead to a higher index).
+    bool inPrefix = true;
+    bool lagging = false;  // windows of activities not yet placed lag behind
+    int32_t prefix = 0;
+    int32_t pushed = 0;
+    int tailState = 0;
+    TVector<int> tails;
 };

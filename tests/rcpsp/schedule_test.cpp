@@ -336,6 +336,7 @@ TEST(Schedule, KeptWindowsEqualRebuiltOnes)
         CSchedule schedule(&engine);
         for (int i = 0; i < n - 1; ++i) {
             ASSERT_EQ(schedule.CheckAndSchedule(i, start[static_cast<size_t>(i)]), start[static_cast<size_t>(i)]);
+            schedule.Settle();
             TVector<int> es, ls;
             es.Count(n);
             ls.Count(n);
@@ -346,6 +347,97 @@ TEST(Schedule, KeptWindowsEqualRebuiltOnes)
             EXPECT_EQ(schedule.bound, es[n - 1]) << round << " at " << i;
         }
     }
+}
+
+// Checked placements that push their starts on late give what pushing at
+// once gives: the same answers, messages, bounds, upper bound and best
+// schedule, the same latest starts and the sink's and next activity's
+// windows at every step, and the same windows once settled. Schedules are
+// serial ones, some with a changed start (rejected or placed off the
+// prefix), some with a removal and a second placement, under upper bounds
+// the schedule meets, misses by one or beats, and at chain levels 0 and 3.
+TEST(Schedule, DeferredPushesGiveTheResultsOfPushesAtOnce)
+{
+    std::mt19937 random(9107);
+    auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int lagSeen = 0;
+    for (int round = 0; round < 400; ++round) {
+        test_rcpsp::RandomShape shape;
+        shape.maxActivities = round % 4 == 0 ? 40 : 12;
+        shape.arcChance = round % 2 ? 0.3 : 0.1;
+        const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+        CRCPSP late, once;
+        Build(late, instance);
+        Build(once, instance);
+        const std::vector<int> start = test_rcpsp::SerialSchedule(late, random);
+        const int n = late.ActivityCount() + 2;
+        const int makespan = start.back();
+        const int upper = round % 3 == 0 ? makespan : round % 3 == 1 ? makespan + 1 : late.upperBound;
+        const int level = round % 5 == 4 ? 3 : 0;
+        for (CRCPSP* engine : {&late, &once}) {
+            engine->SetUpperBound(upper);
+            engine->SetParameter(5, level);
+        }
+        std::vector<int> times = start;
+        if (round % 4 == 1) times[static_cast<size_t>(draw(1, n - 1))] = draw(0, upper);
+        const int removal = round % 4 == 2 ? draw(1, n - 1) : -1;
+
+        CSchedule deferred(&late), direct(&once);
+        direct.deferPushes = false;
+        auto compare = [&](const std::string& where) {
+            ASSERT_EQ(deferred.bound, direct.bound) << where;
+            ASSERT_EQ(deferred.scheduledCount, direct.scheduledCount) << where;
+            ASSERT_EQ(late.upperBound, once.upperBound) << where;
+            ASSERT_EQ(test_rcpsp::Values(deferred.starts), test_rcpsp::Values(direct.starts)) << where;
+            ASSERT_EQ(test_rcpsp::Values(deferred.latestStart), test_rcpsp::Values(direct.latestStart)) << where;
+            if (direct.earliestStart.count == n) {
+                ASSERT_EQ(deferred.earliestStart[n - 1], direct.earliestStart[n - 1]) << where;
+                if (test_rcpsp::Values(deferred.earliestStart) != test_rcpsp::Values(direct.earliestStart))
+                    ++lagSeen;
+            }
+        };
+        for (int i = 0; i < n; ++i) {
+            const std::string where = "round " + std::to_string(round) + " activity " + std::to_string(i);
+            const int t = times[static_cast<size_t>(i)];
+            testing::internal::CaptureStdout();
+            const int got = deferred.CheckAndSchedule(i, t);
+            const std::string printedLate = testing::internal::GetCapturedStdout();
+            testing::internal::CaptureStdout();
+            const int want = direct.CheckAndSchedule(i, t);
+            const std::string printedOnce = testing::internal::GetCapturedStdout();
+            ASSERT_EQ(got, want) << where;
+            ASSERT_EQ(printedLate, printedOnce) << where;
+            compare(where);
+            if (i == removal && got >= 0) {
+                deferred.Unschedule(i, t, false);
+                direct.Unschedule(i, t, false);
+                testing::internal::CaptureStdout();
+                const int again = deferred.CheckAndSchedule(i, t);
+                const int againOnce = direct.CheckAndSchedule(i, t);
+                testing::internal::GetCapturedStdout();
+                ASSERT_EQ(again, againOnce) << where;
+                compare(where + " placed again");
+            }
+            if (draw(0, 3) == 0) {
+                deferred.Settle();
+                ASSERT_EQ(test_rcpsp::Values(deferred.earliestStart), test_rcpsp::Values(direct.earliestStart))
+                    << where;
+            }
+        }
+        deferred.Settle();
+        ASSERT_EQ(test_rcpsp::Values(deferred.earliestStart), test_rcpsp::Values(direct.earliestStart)) << round;
+        ASSERT_EQ(late.bestSchedule == nullptr, once.bestSchedule == nullptr) << round;
+        if (late.bestSchedule) {
+            ASSERT_EQ(test_rcpsp::Values(late.bestSchedule->earliestStart),
+                      test_rcpsp::Values(once.bestSchedule->earliestStart))
+                << round;
+            ASSERT_EQ(test_rcpsp::Values(late.bestSchedule->starts), test_rcpsp::Values(once.bestSchedule->starts))
+                << round;
+        }
+    }
+    // Windows were seen lagging behind: the comparison is not one of two
+    // schedules that both pushed at once.
+    EXPECT_GT(lagSeen, 0);
 }
 
 }  // namespace
