@@ -135,7 +135,9 @@ int CRCPSP::LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<in
         if (state) placedCount = state->placedReal;
         else
             for (int32_t i = 1; i <= N; ++i) placedCount += StartOf(starts, i) >= 0;
-        q = N > 0 ? static_cast<int>(std::min<int64_t>(4 * placedCount / N, 3)) : 0;
+        // The quarter of the activities placed, 4 * placed / N held at 3,
+        // by comparisons: the chain is asked at every placement.
+        if (N > 0) q = (4 * placedCount >= N) + (4 * placedCount >= 2 * int64_t{N}) + (4 * placedCount >= 3 * int64_t{N});
         ++chainCalls[q];
     }
     TVector<int>& credit = boundCredit[q];
@@ -148,7 +150,8 @@ int CRCPSP::LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<in
         return k != 6 || static_cast<int64_t>(current) < static_cast<int64_t>(entry) + maxDuration;
     };
 
-    for (int k = 1; k <= 9; ++k) {
+    const int lastBound = level < 0 ? 0 : kLastBound[std::min(level, 8)];
+    for (int k = 1; k <= 9 && k <= lastBound; ++k) {
         if (!runs(k)) continue;
         int v = 0;
         switch (k) {

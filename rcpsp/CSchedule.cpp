@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "rcpsp/CRCPSP.h"
@@ -14,6 +15,16 @@ int32_t g_lastScheduled = 0;
 namespace {
 
 constexpr int64_t kMaxProfileCells = int64_t{1} << 28;
+
+// Sets every cell of a profile row to c: the first cell, then copies of the
+// part already set, doubling (a row is refilled at every reset).
+void FillRow(int* row, int32_t count, int c)
+{
+    if (count <= 0) return;
+    row[0] = c;
+    for (int32_t done = 1; done < count; done *= 2)
+        std::memcpy(row + done, row, sizeof(int) * static_cast<size_t>(std::min(done, count - done)));
+}
 
 }  // namespace
 
@@ -102,7 +113,7 @@ void CSchedule::Reset()
         TVector<int>& row = *profile.items[k];
         const int c = engine->Capacity(k + 1);
         if (c < 0) overbooked = true;
-        for (int32_t u = 0; u < row.count; ++u) row.items[u] = c;
+        FillRow(row.items, row.count, c);
     }
 
     earliestStart.Count(0);
@@ -123,7 +134,7 @@ CSchedule* CSchedule::Clone()
     for (int32_t k = 0; k < profile.count; ++k) {
         const TVector<int>& from = *profile.items[k];
         TVector<int>& to = *copy->profile.items[k];
-        for (int32_t u = 0; u < from.count && u < to.count; ++u) to.items[u] = from.items[u];
+        std::copy(from.items, from.items + std::min(from.count, to.count), to.items);
     }
     copy->profileHeld = profileHeld;
     copy->overbooked = overbooked;
