@@ -84,9 +84,9 @@ void CSchedule::Reset()
 {
     const int32_t n = ActivityCount();
     starts.Count(0);
-    for (int32_t i = 0; i < n; ++i) starts.Add(-1);
-    if (placed)
-        for (int32_t i = 0; i < placed->bits; ++i) placed->Set(i, 0);
+    starts.Count(n);
+    std::fill(starts.items, starts.items + starts.count, -1);
+    if (placed) std::fill(placed->words, placed->words + BMatrix::WordCount(placed->bits), 0u);
     scheduledCount = 0;
     placedReal = 0;
     windowsSettled = false;

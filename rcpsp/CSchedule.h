@@ -4,7 +4,9 @@
 //
 // Placements with window update propagate the new start and ask the engine's
 // lower-bound chain for the bound; a complete schedule that beats the
-// engine's upper bound is handed to the engine as its best schedule.
+// engine's upper bound is handed to the engine as its best schedule. Checked
+// placements in index order (the results upload) push their starts on in
+// one sweep instead, with the same answers and bounds (see deferPushes).
 #pragma once
 
 #include <cstdint>
