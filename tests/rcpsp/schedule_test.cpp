@@ -492,6 +492,34 @@ TEST(Schedule, SpecialCalls)
 
 namespace {
 
+// An engine latest start raised between placements, away from the sink: a
+// start past the schedule's own window is placed as a placement with window
+// update places it (the window empties, the bound is the upper bound), not
+// deferred.
+TEST(Schedule, StartPastTheScheduleWindowIsNotDeferred)
+{
+    CRCPSP late, once;
+    Build(late, Checks());
+    Build(once, Checks());
+    CSchedule deferred(&late), direct(&once);
+    direct.deferPushes = false;
+    for (auto [schedule, engine] : {std::pair{&deferred, &late}, std::pair{&direct, &once}}) {
+        ASSERT_EQ(schedule->CheckAndSchedule(0, 0), 0);
+        ASSERT_EQ(schedule->CheckAndSchedule(1, 0), 0);
+        ASSERT_EQ(schedule->CheckAndSchedule(2, 3), 3);
+        // Activity 4 (index 3) needs nothing and is followed by the sink
+        // only: two past its latest start it ends past the sink's.
+        const int past = schedule->latestStart[3] + 2;
+        engine->latestStart[3] = past;
+        ASSERT_EQ(schedule->CheckAndSchedule(3, past), past);
+    }
+    EXPECT_EQ(direct.bound, once.upperBound);
+    EXPECT_EQ(deferred.bound, direct.bound);
+    EXPECT_EQ(test_rcpsp::Values(deferred.latestStart), test_rcpsp::Values(direct.latestStart));
+    deferred.Settle();
+    EXPECT_EQ(test_rcpsp::Values(deferred.earliestStart), test_rcpsp::Values(direct.earliestStart));
+}
+
 // A change of the engine's windows at the sink (as the timed tests make)
 // is seen at the next placement: the schedule does not keep trusting the
 // windows it had.
