@@ -288,11 +288,19 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
     if (ClaimsUB(row) && (tables_.claimedUB[s] == -1 || value < tables_.claimedUB[s])) tables_.claimedUB[s] = value;
     if (ClaimsLB(row) && (tables_.claimedLB[s] == -1 || value > tables_.claimedLB[s])) tables_.claimedLB[s] = value;
 
-    if (id == checkId_ && ClaimsUB(row))
-        VerifyUpperBound(invalid_, setFile_.c_str(), *engine_, s, id, r, set_, results_, true, false, false);
-    if (ClaimsUB(row) && validate_ && (ub == 0 || value < ub) &&
-        !VerifyUpperBound(invalid_, setFile_.c_str(), *engine_, s, id, r, set_, results_, false, psplib_, korvax_))
-        return false;
+    // A claim that improves the bound is validated once; in a solution
+    // check that validation is the shown one. A claim that cannot be checked
+    // at all (its instance does not load) changes nothing either.
+    const bool improving = ClaimsUB(row) && validate_ && (ub == 0 || value < ub);
+    const bool showing = id == checkId_ && ClaimsUB(row);
+    if (showing || improving) {
+        const bool valid = VerifyUpperBound(invalid_, setFile_.c_str(), *engine_, s, id, r, set_, results_, showing,
+                                            !showing && psplib_, !showing && korvax_);
+        if (improving && !valid) {
+            invalid_ = true;
+            return false;
+        }
+    }
     if (ClaimsLB(row)) ClaimLB(s, id, value, time, lb, ub);
     if (ClaimsUB(row)) ClaimUB(r, s, id, value, time, lb, ub);
     if (IsType(row, "optimal") && opt == 0) {

@@ -29,10 +29,6 @@ public:
         : engine_(engine), row_(row), id_(instanceId), show_(show), n_(engine.ActivityCount())
     {
     }
-    ~Claim()
-    {
-        if (report_) std::fclose(report_);
-    }
 
     bool CreateSchedule();
     void OpenKorvax(const char* setFile, const std::string& instanceName);
@@ -45,7 +41,9 @@ public:
     bool PlaceStarts();
     bool ValueMatchesLastCell() const;
     void Finish();
-    // Marks the claim invalid, shows the report and ends the call's files.
+    // Writes the claim's report file once the claim has passed every check.
+    void SaveReport();
+    // Marks the claim invalid and shows the report.
     bool Fail(bool& invalid);
 
     SolutionForm form = SolutionForm::singleMode;
@@ -66,7 +64,11 @@ private:
     bool show_;
     int32_t n_;
     std::unique_ptr<CSchedule> schedule_;
-    FILE* report_ = nullptr;
+    // The report file's text, written only for a valid claim: a rejected
+    // one neither replaces an instance's earlier report nor adds a block of
+    // start times that were never accepted.
+    std::string report_;
+    std::string reportPath_;
     bool korvax_ = false;
     bool psplib_ = false;
     std::string satString_;
@@ -80,23 +82,17 @@ bool Claim::CreateSchedule()
 
 void Claim::OpenKorvax(const char* setFile, const std::string& instanceName)
 {
-    report_ = HostOpen(KorvaxReportName(setFile).c_str(), "at");
-    if (!report_) return;
+    reportPath_ = KorvaxReportName(setFile);
     korvax_ = true;
-    std::fprintf(report_, "\nKORVAX UB report for instance %s (%s)\n1 0 1\n", CellText(row_, 0), instanceName.c_str());
+    AppendFormat(report_, "\nKORVAX UB report for instance %s (%s)\n1 0 1\n", CellText(row_, 0), instanceName.c_str());
 }
 
 void Claim::OpenPSPLIB(const char* setFile, const std::string& instanceName)
 {
-    const std::string name = PSPLIBReportName(setFile, instanceName);
-    report_ = HostOpen(name.c_str(), "wt");
-    if (!report_) {
-        ShowError("\nError: cannot save PSPLIB report UB file %s", name.c_str());
-        return;
-    }
+    reportPath_ = PSPLIBReportName(setFile, instanceName);
     psplib_ = true;
     const PSPLIBName parts = ReadPSPLIBName(instanceName);
-    std::fprintf(report_,
+    AppendFormat(report_,
                  "Instance Set    :%s\nType            :%s\nParameter Number:%d\nInstance Number :%d\n"
                  "Makespan        :%d\n%sSolution\nJob Mode Start Time\n%s",
                  parts.set.c_str(), engine_.multiMode ? "mm" : "sm", parts.parameter, parts.instance,
@@ -152,7 +148,7 @@ bool Claim::ApplyModes()
     if (show_)
         ShowMessage("\nActivity modes: \n");
     else if (psplib_)
-        std::fputs("1       1       0\n", report_);
+        report_ += "1       1       0\n";
     for (int32_t a = 1; a <= n_; ++a) {
         const int32_t mode = Cell(a + 3);
         engine_.SelectMode(a, mode);
@@ -160,15 +156,15 @@ bool Claim::ApplyModes()
             ShowMessage("%d ", mode);
             if (a % 40 == 0) ShowMessage("\n");
         } else if (korvax_) {
-            std::fprintf(report_, "%d %d %d\n", a + 1, Cell(n_ + 4 + a), mode);
+            AppendFormat(report_, "%d %d %d\n", a + 1, Cell(n_ + 4 + a), mode);
         } else if (psplib_) {
-            std::fprintf(report_, "%d       %d       %d\n", a + 1, mode, Cell(n_ + 4 + a));
+            AppendFormat(report_, "%d       %d       %d\n", a + 1, mode, Cell(n_ + 4 + a));
         }
     }
     if (korvax_)
-        std::fprintf(report_, "%d %d 1", n_ + 2, Cell(2 * n_ + 5));
+        AppendFormat(report_, "%d %d 1", n_ + 2, Cell(2 * n_ + 5));
     else if (psplib_)
-        std::fprintf(report_, "%d       1       %d\n", n_ + 2, Cell(2 * n_ + 5));
+        AppendFormat(report_, "%d       1       %d\n", n_ + 2, Cell(2 * n_ + 5));
 
     for (int32_t r = engine_.RenewableCount() + 1; r <= engine_.ResourceCount(); ++r) {
         int64_t total = 0;
@@ -277,9 +273,9 @@ bool Claim::PlaceStarts()
         }
         const int32_t start = Cell(c);
         if (singleModeEngine && psplib_)
-            std::fprintf(report_, "%d       1       %d\n", activity + 1, start);
+            AppendFormat(report_, "%d       1       %d\n", activity + 1, start);
         else if (singleModeEngine && korvax_)
-            std::fprintf(report_, "%d %d 1\n", activity + 1, start);
+            AppendFormat(report_, "%d %d 1\n", activity + 1, start);
         if (schedule_->CheckAndSchedule(activity, start) >= 0) continue;
         engine_.NewBestSchedule(schedule_.get());
         ShowMessage("\n=====================================");
@@ -296,11 +292,25 @@ void Claim::Finish()
         engine_.NewBestSchedule(schedule_.get());
         ShowRejectedSchedule(engine_);
     } else if (psplib_) {
-        std::fputs(kRule66, report_);
+        report_ += kRule66;
     }
-    if (report_) std::fclose(report_);
-    report_ = nullptr;
     ShowReport();
+}
+
+void Claim::SaveReport()
+{
+    if (psplib_) {
+        // The instance's report is replaced whole.
+        const std::string& text = report_;
+        if (!HostReplaceFile(reportPath_.c_str(), [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; }))
+            ShowError("\nError: cannot save PSPLIB report UB file %s", reportPath_.c_str());
+    } else if (korvax_) {
+        // The set's report grows by one block per valid claim.
+        if (FILE* file = HostOpen(reportPath_.c_str(), "at")) {
+            std::fputs(report_.c_str(), file);
+            std::fclose(file);
+        }
+    }
 }
 
 bool Claim::ValueMatchesLastCell() const
@@ -312,8 +322,6 @@ bool Claim::Fail(bool& invalid)
 {
     invalid = true;
     ShowReport();
-    if (report_) std::fclose(report_);
-    report_ = nullptr;
     return false;
 }
 
@@ -350,7 +358,10 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
     claim.RaiseHorizon();
     if (!claim.PlaceStarts()) return claim.Fail(invalid);
     claim.Finish();
-    if (claim.ValueMatchesLastCell()) return true;
-    invalid = true;
-    return false;
+    if (!claim.ValueMatchesLastCell()) {
+        invalid = true;
+        return false;
+    }
+    claim.SaveReport();
+    return true;
 }

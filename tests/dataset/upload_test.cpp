@@ -520,14 +520,47 @@ TEST_F(Upload, ReportsOfAMultiModeClaimInBothFormats)
     const std::string rule(66, '=');
     EXPECT_NE(ReadFile(scratch / "S_R_LB.txt").find("\nType            :mm\n"), std::string::npos);
 
-    // The KORVAX report grows by one block per validated claim.
+    // The KORVAX report grows by one block per valid claim; the rejected
+    // second claim adds none.
     WriteFile(setFile, set);
     WriteFile(resultsFile, kResultsHead + "1;heuristic;7;0;1;2;0;0;3;7\n1;heuristic;5;0;1;1;0;0;3;5\n");
     run = RunAgain(true, -1, false, true);
     EXPECT_FALSE(run.result);
     const std::string block = "\nKORVAX UB report for instance 1 (j1012_3.mm)\n1 0 1\n";
-    EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"),
-              block + "2 0 1\n3 3 2\n4 7 1" + block + "2 0 1\n3 3 1\n4 5 1");
+    EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"), block + "2 0 1\n3 3 2\n4 7 1");
+}
+
+// A claim whose instance does not load cannot be checked: the upload
+// changes nothing, the claims read before it included.
+TEST_F(Upload, ClaimOnAnInstanceThatDoesNotLoadChangesNothing)
+{
+    const std::string set = kSetHead + kSetRows + "3;gone.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n";
+    UploadRun run = Run(set, kResultsHead + "2;heuristic;6;0;0;0;0;1;2;6\n3;heuristic;5;0;0;0;0;1;2;5\n");
+    EXPECT_FALSE(run.result);
+    EXPECT_NE(run.output.find("\nInstance 3 from set " + setFile + " cannot be open."), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\nInvalid data found, nothing changed."), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(setFile), set);
+    EXPECT_FALSE(fs::exists(scratch / "S_BKS.csv"));
+}
+
+// A rejected claim leaves the instance's PSPLIB report of an earlier valid
+// claim as it was: the report is written only for a claim that passes.
+TEST_F(Upload, RejectedClaimLeavesThePSPLIBReport)
+{
+    const std::string set = "Format;rcp\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;"
+                            "OPT value;OPT ref;OPT time;CPM\n"
+                            "1;j3010_1.rcp;0;0;5;CPM;0;10;Sum PT;0;0;0;0;6\n";
+    UploadRun run = Run(set, kResultsHead + "1;heuristic;7;0;0;0;0;1;3;7\n", true, -1, true, false);
+    ASSERT_TRUE(run.result) << run.output;
+    const std::string report = ReadFile(scratch / "S_UB_j3010_1.rcp.txt");
+    ASSERT_NE(report.find("Makespan        :7\n"), std::string::npos) << report;
+    // Activity 4 starts before its predecessor 2 ends.
+    WriteFile(resultsFile, kResultsHead + "1;heuristic;6;0;0;0;0;0;2;6\n");
+    run = RunAgain(true, -1, true, false);
+    EXPECT_FALSE(run.result);
+    EXPECT_NE(run.output.find("Error in setting activity 4 to start in 0."), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(scratch / "S_UB_j3010_1.rcp.txt"), report);
 }
 
 TEST_F(Upload, KorvaxReportOfASingleModeClaim)
