@@ -48,9 +48,10 @@ public:
 
     // Checked placements in index order push each start on to the later
     // activities only when the next one is placed: the windows of the
-    // activities not yet placed may then lag behind (the sink's and the next
-    // one's never do). Settle brings every window up to date; every other
-    // operation settles first. False: every placement pushes at once.
+    // activities not yet placed may then lag behind (the sink's never does;
+    // the next one's is brought up to date when it is placed). Settle brings
+    // every window up to date; every other operation settles first. False:
+    // every placement pushes at once.
     bool deferPushes = true;
     void Settle();
 

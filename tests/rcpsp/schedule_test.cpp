@@ -351,8 +351,8 @@ TEST(Schedule, KeptWindowsEqualRebuiltOnes)
 
 // Checked placements that push their starts on late give what pushing at
 // once gives: the same answers, messages, bounds, upper bound and best
-// schedule, the same latest starts and the sink's and next activity's
-// windows at every step, and the same windows once settled. Schedules are
+// schedule, the same latest starts and sink window at every step, and the
+// same windows once settled. Schedules are
 // serial ones, some with a changed start (rejected or placed off the
 // prefix), some with a removal and a second placement, under upper bounds
 // the schedule meets, misses by one or beats, and at chain levels 0 and 3.
