@@ -50,18 +50,17 @@ bool SameText(const CSVRow& row, int32_t column, const char* text)
     return strcasecmp(CellText(row, column), text) == 0;
 }
 
-// A set file has a column row, and every row that starts like one ("ID" and
-// at least four cells) reads ID, Ref1, Ref2, Ref3.
-bool HasSetColumnRow(const CSVTable& lines)
+// Every row of a set file that starts like a column row ("ID" and at least
+// four cells) reads ID, Ref1, Ref2, Ref3: the rule a set file is opened by,
+// so a set read back after a command is taken as it was opened.
+bool ColumnRowsRead(const CSVTable& lines)
 {
-    bool found = false;
     for (int32_t r = 0; r < lines.count; ++r) {
         const CSVRow& row = lines.items[r];
         if (row.count < 4 || !SameText(row, 0, "ID")) continue;
         if (!SameText(row, 1, "Ref1") || !SameText(row, 2, "Ref2") || !SameText(row, 3, "Ref3")) return false;
-        found = true;
     }
-    return found;
+    return true;
 }
 
 // The file a generated instance name starts with: the chosen folder, one
@@ -103,7 +102,7 @@ bool MyFrame::ReplaceDataset(const std::string& path)
     CSVTable fresh;
     LoadCSVFile(fresh, file, ";");
     std::fclose(file);
-    if (!HasSetColumnRow(fresh)) {
+    if (!ColumnRowsRead(fresh)) {
         FreeCSVData(fresh);
         ShowBoxWithoutParent("Dataset file format",
                              "Dataset file is not in the correct format. \nYou can initiate a new dataset file with "

@@ -319,6 +319,26 @@ TEST_F(ResultsCommand, ANewResultsFileListsTheOpenSet)
     EXPECT_FALSE(frame->HasResultsFile());
 }
 
+// A set file without a column row opens, so it also stays open once an
+// upload has rewritten it: the window reads it back by the rule it opened
+// it with.
+TEST_F(ResultsCommand, ASetWithoutAColumnRowStaysOpenAfterAnUpload)
+{
+    std::string text = ReadFile(setFile);
+    const size_t column = text.find("\nID;");
+    ASSERT_NE(column, std::string::npos);
+    text.erase(column + 1, text.find('\n', column + 1) - column);
+    WriteFile(setFile, text);
+    WriteResults(BrokenResults());
+    OpenWindowSet();
+    ASSERT_TRUE(frame->HasDatasetFile());
+    PressButton(frame, ID_NO_SOLUTIONS);
+    OpenWindowResults(false);
+    EXPECT_TRUE(Reported("New results:"));
+    EXPECT_TRUE(frame->HasDatasetFile());
+    EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), kInstances);
+}
+
 // The set file is gone when a rejected upload ends: the window cannot show
 // it as stored, so it shows no set at all rather than the rejected lines,
 // which a later upload would otherwise save.
