@@ -343,10 +343,6 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
         claim.form = SolutionForm::multiMode;
     else if (engine.SATPart().VariableCount() == n + 2)
         claim.form = SolutionForm::sat;
-    if (!claim.CreateSchedule()) {
-        ShowError("\nOut of memory.");
-        return false;
-    }
     if (korvax) claim.OpenKorvax(setFile, instanceName);
     if (psplib) claim.OpenPSPLIB(setFile, instanceName);
     BeginReport();
@@ -356,6 +352,12 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
         return claim.Fail(invalid);
     if (claim.form == SolutionForm::sat && !claim.ApplySATString()) return claim.Fail(invalid);
     claim.RaiseHorizon();
+    // The schedule's profile reaches the raised horizon: a schedule with idle
+    // time is checked against the resources up to its own end.
+    if (!claim.CreateSchedule()) {
+        ShowError("\nOut of memory.");
+        return false;
+    }
     if (!claim.PlaceStarts()) return claim.Fail(invalid);
     claim.Finish();
     if (!claim.ValueMatchesLastCell()) {

@@ -530,6 +530,19 @@ TEST_F(Upload, ReportsOfAMultiModeClaimInBothFormats)
     EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"), block + "2 0 1\n3 3 2\n4 7 1");
 }
 
+// A schedule with idle time may end past the sum of the durations and still
+// improve the set's bound: its placements past that sum are checked against
+// the resources, not refused for lack of them.
+TEST_F(Upload, ScheduleEndingPastTheSumOfDurationsIsAccepted)
+{
+    // Two activities of durations 3 and 2 on one unit of one resource.
+    WriteFile(scratch / "idle.rcp", "4 1\n1\n0 0 2 2 3\n3 1 1 4\n2 1 1 4\n0 0 0\n");
+    const std::string set = kSetHead + "1;idle.rcp;0;0;5;CPM;0;12;Sum PT;0;0;0;0;3\n";
+    UploadRun run = Run(set, kResultsHead + "1;heuristic;7;0;0;0;5;7\n");
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_NE(ReadFile(setFile).find("\n1;idle.rcp;0;0;5;CPM;0;7;"), std::string::npos) << ReadFile(setFile);
+}
+
 // A claim whose instance does not load cannot be checked: the upload
 // changes nothing, the claims read before it included.
 TEST_F(Upload, ClaimOnAnInstanceThatDoesNotLoadChangesNothing)
