@@ -52,16 +52,18 @@ bool NextWord(const char*& p, const char*& word, size_t& length)
     return true;
 }
 
-// A word read as a decimal integer with an optional sign: digits up to the
-// first other character, 0 without leading digits. False when the digits
-// leave 32 bits.
+// A word read as a decimal integer with an optional sign. False for a word
+// that is not one whole number (a typo is no literal and no count) and when
+// the digits leave 32 bits.
 bool WordValue(const char* word, size_t length, int32_t& value)
 {
     size_t i = 0;
     bool negative = false;
     if (i < length && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
+    if (i == length) return false;
     int64_t v = 0;
-    for (; i < length && word[i] >= '0' && word[i] <= '9'; ++i) {
+    for (; i < length; ++i) {
+        if (word[i] < '0' || word[i] > '9') return false;
         v = v * 10 + (word[i] - '0');
         if (v > int64_t{INT32_MAX} + 1) return false;
     }

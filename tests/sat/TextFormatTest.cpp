@@ -65,7 +65,6 @@ const TextCase kTextCases[] = {
     {"TextBeforeHeaderIgnored", "junk 5 0 p satk 2 1 1 1 2 0", 2, {{1, 1, 2}}, {-1, -1}},
     {"UnterminatedClauseDropped", "p satk 2 2\n1 1 0\n1 2", 2, {}, {1, -1}},
     {"EmptyClausesIgnored", "p satk 2 1\n0 0\n1 1 2 0 0", 2, {{1, 1, 2}}, {-1, -1}},
-    {"WordEndsAClause", "p satk 3 1\n1 1 2 x 1 3 0", 3, {{1, 1, 2}}, {-1, -1, 1}},
     {"NoHeader", "1 1 2 0\n", 0, {}, {}},
     {"HeaderWithoutClauseCount", "p satk 3", 3, {}, {-1, -1, -1}},
     {"HeaderWithoutVariables", "p satk", 0, {}, {}},
@@ -160,6 +159,10 @@ const MalformedCase kMalformed[] = {
     {"PseudoBooleanLiteralAboveN", "p satk 3 1\n-1 5 4 2 1 0\n"},
     {"FirstNumberBelowMinusOne", "p satk 3 1\n-2 1 2 0\n"},
     {"MalformedAfterGoodClauses", "p satk 3 2\n1 1 2 0\n1 9 0\n"},
+    {"WordThatIsNoNumber", "p satk 3 1\n2 1 x 2 3 0\n"},
+    {"NumberWithATail", "p satk 3 1\n2 1 2abc 3 0\n"},
+    {"SignAlone", "p satk 3 1\n1 - 2 0\n"},
+    {"CountThatIsNoNumber", "p satk three 1\n1 1 0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedTexts, ::testing::ValuesIn(kMalformed),
