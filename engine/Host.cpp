@@ -53,7 +53,8 @@ namespace {
 
 // The file a path finally names: symbolic links are followed, a dangling one
 // too (its target is then the file created). Relative targets are taken
-// from the link's folder. At most 40 links, as the system itself allows.
+// from the link's folder. At most 40 links, as the system itself allows:
+// past them (a loop of links) the path names no file, and "" is returned.
 std::string FollowLinks(std::string path)
 {
     for (int hops = 0; hops < 40; ++hops) {
@@ -67,7 +68,7 @@ std::string FollowLinks(std::string path)
         if (target[0] != '/' && slash != std::string::npos) target = path.substr(0, slash + 1) + target;
         path = target;
     }
-    return path;
+    return "";
 }
 
 std::string FolderOf(const std::string& path)
@@ -114,8 +115,7 @@ bool CopyInPlace(FILE* from, const std::string& path)
 // group; where neither is permitted it stays the running user's.
 void KeepOwner(int fd, const struct stat& old)
 {
-    if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
-    if (fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) return;
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
 }  // namespace
@@ -143,6 +143,9 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
     if (target_.empty() || !temp_.empty()) return false;
     struct stat old;
     const bool exists = stat(target_.c_str(), &old) == 0;
+    // Only a file that is not there yet is created; one that cannot be
+    // looked at is left alone.
+    if (!exists && errno != ENOENT) return false;
     if (exists) {
         if (!S_ISREG(old.st_mode)) return false;
         // A file its user may not write is not written, and neither is one
@@ -212,7 +215,11 @@ bool HostReplacement::Commit()
         return false;
     }
     temp_.clear();
-    return SyncFolder(FolderOf(target_));
+    // The new file is in place: a folder that cannot be flushed does not
+    // make the replacement undone, and saying so would leave a caller that
+    // replaces two files believing the first one unchanged.
+    SyncFolder(FolderOf(target_));
+    return true;
 }
 
 int32_t HostClock()

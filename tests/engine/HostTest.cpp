@@ -242,6 +242,24 @@ TEST(HostReplace, FollowsASymbolicLink)
     RemoveFolder(folder);
 }
 
+// A loop of symbolic links names no file: nothing is written and both links
+// stay links.
+TEST(HostReplace, RefusesALoopOfLinks)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(symlink("b.csv", (folder + "/a.csv").c_str()), 0);
+    ASSERT_EQ(symlink("a.csv", (folder + "/b.csv").c_str()), 0);
+    EXPECT_FALSE(HostReplaceFile((folder + "/a.csv").c_str(), WriteNew));
+    for (const char* name : {"/a.csv", "/b.csv"}) {
+        struct stat info;
+        ASSERT_EQ(lstat((folder + name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+    }
+    EXPECT_EQ(FolderEntries(folder).size(), 2u);
+    RemoveFolder(folder);
+}
+
 // A file with a second hard link is written over in place: both names show
 // the new text.
 TEST(HostReplace, KeepsHardLinks)
