@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 
+#include "engine/TextFormat.h"
 #include "gui/DialogSeam.h"
 #include "gui/MyFrame.h"
 #include "gui/WindowText.h"
@@ -20,20 +21,6 @@ std::string& Report()
 {
     static std::string report;
     return report;
-}
-
-// Appends a printf-formatted text of any length to text.
-void AppendFormatted(std::string& text, const char* format, va_list args)
-{
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length <= 0) return;
-    const size_t start = text.size();
-    text.resize(start + static_cast<size_t>(length) + 1);
-    std::vsnprintf(text.data() + start, static_cast<size_t>(length) + 1, format, args);
-    text.resize(start + static_cast<size_t>(length));
 }
 
 // A message box captioned "Message", then the same text as one log record.
@@ -77,7 +64,7 @@ void ShowMessage(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    AppendFormatted(Report(), format, args);
+    AppendFormatV(Report(), format, args);
     va_end(args);
 }
 
@@ -91,7 +78,7 @@ void ShowError(const char* format, ...)
     std::string text;
     va_list args;
     va_start(args, format);
-    AppendFormatted(text, format, args);
+    AppendFormatV(text, format, args);
     va_end(args);
     ShowBox(text);
 }

@@ -122,7 +122,8 @@ bool CRCPSP::ReadJobShop(FILE* file)
 
 // A title line, then "p n e" and e lines "e a b". Vertices are activities of
 // duration 1 without resources; an edge a -> b with a < b is an arc, the
-// others are counted and dropped.
+// others are counted and dropped; an edge at a vertex the header does not
+// have fails the file.
 bool CRCPSP::ReadGraph(FILE* file)
 {
     std::string line;
@@ -150,6 +151,10 @@ bool CRCPSP::ReadGraph(FILE* file)
     // edges' two ends names vertices that nothing in the file backs, and a
     // header of a few bytes could otherwise claim a huge instance.
     if (n <= 0 || owed != 0 || n > kMaxReadActivities || n > 2 * static_cast<int64_t>(edges.size())) return false;
+    // An edge names vertices 1..n; the writer's edges into the sink end at
+    // n + 1.
+    for (const auto& [from, to] : edges)
+        if (from < 1 || from > n || to < 1 || to > n + 1) return false;
     SetActivityCount(n);
     SetResourceCount(0);
     for (int32_t i = 1; i <= n; ++i) SetDuration(i, 1);

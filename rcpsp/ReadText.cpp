@@ -66,16 +66,6 @@ bool ParseReal(std::string_view token, double& real, int32_t& value)
     return true;
 }
 
-bool IntegerAfterColon(std::string_view line, int32_t& value)
-{
-    size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string_view rest = line.substr(colon + 1);
-    size_t i = 0;
-    while (i < rest.size() && IsSeparator(rest[i])) ++i;
-    return LeadingInteger(rest.substr(i), value) > 0;
-}
-
 bool IntegerAtStart(std::string_view text, int32_t& value)
 {
     size_t i = 0;

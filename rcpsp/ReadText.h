@@ -42,11 +42,6 @@ bool ParseReal(std::string_view token, double& real, int32_t& value);
 // False without digits or beyond 32 bits.
 bool IntegerAtStart(std::string_view text, int32_t& value);
 
-// The integer right after the first ':' of a line, as a header field
-// "name : value" gives it. False when the line has no ':' or no integer
-// follows it.
-bool IntegerAfterColon(std::string_view line, int32_t& value);
-
 // value - offset (offset >= 0) for the numbers files give from 1 or with the
 // dummies counted: a value near the 32-bit minimum stays at the minimum
 // instead of overflowing, and every check still sees it as too small.

@@ -250,6 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"fail_graph_problem_word.txt", kGraph},
                       std::pair{"fail_graph_short_edge.txt", kGraph},
                       std::pair{"fail_graph_unbacked_vertices.txt", kGraph},
+                      // Edges at vertices the header does not have (the sink,
+                      // one past them, is what the graph writer writes).
+                      std::pair{"fail_graph_vertex_zero.txt", kGraph},
+                      std::pair{"fail_graph_vertex_beyond.txt", kGraph},
                       std::pair{"fail_openshop_short.txt", kOpenShop},
                       std::pair{"fail_openshop_short_capacities.txt", kOpenShop},
                       std::pair{"fail_openshop_no_counts.txt", kOpenShop},

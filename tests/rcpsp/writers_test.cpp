@@ -215,7 +215,7 @@ TEST(GraphWriter, CommentLineProblemLineAndArcsToTheSink)
     EXPECT_EQ(text, "c precedence network\np 3 3\ne 1 3\ne 2 3\ne 3 4\n");
     CRCPSP back;
     LoadText(back, text, kGraphLoad);
-    if (back.ActivityCount() < 1) GTEST_SKIP() << "the graph reader is not in this build";
+    ASSERT_EQ(back.ActivityCount(), 3);
     ExpectSameNetwork(engine, back, false);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(back.Duration(i), 1);
     EXPECT_EQ(back.ResourceCount(), 0);
