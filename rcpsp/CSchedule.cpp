@@ -55,7 +55,7 @@ int32_t CSchedule::ActivityCount() const { return engine ? engine->duration.coun
 
 // Every row of the profile is taken without throwing: a horizon too long to
 // hold leaves an empty profile and profileHeld false, which the caller of
-// Create turns into its out-of-memory message. Past a gigabyte of cells the
+// Create turns into its out-of-memory message. Past 2^28 cells (a gigabyte) the
 // horizon counts as one that cannot be held even where the system would
 // promise the memory: filling it would exhaust the machine instead.
 bool CSchedule::AllocateProfile(int32_t resources, int32_t length)
@@ -248,6 +248,36 @@ void CSchedule::CompletionTest()
     if (scheduledCount == n && StartTime(n - 1) < engine->upperBound) engine->NewBestSchedule(this);
 }
 
+// True while the windows are settled for the engine's present upper bound
+// and sink windows: the chain would rebuild them as they are.
+bool CSchedule::SettledStillHolds()
+{
+    const int32_t sink = ActivityCount() - 1;
+    return windowsSettled && sink >= 0 && settledBound == engine->upperBound &&
+           settledHorizon == engine->LatestStart(sink) && settledStart == engine->earliestStart[sink];
+}
+
+// The bookkeeping of a placement: the start, the counts, the resources.
+// The windows are the caller's.
+void CSchedule::Record(int a, int t)
+{
+    const int32_t n = ActivityCount();
+    windowsSettled = false;
+    if (starts.count < n) {
+        const int32_t old = starts.count;
+        starts.Count(n);
+        for (int32_t i = old; i < n; ++i) starts.items[i] = -1;
+    }
+    ++scheduledCount;
+    if (starts.items[a] < 0 && engine->IsActivity(a)) ++placedReal;
+    if (inPrefix && starts.items[a] < 0 && a == prefix) ++prefix;
+    else inPrefix = false;
+    starts.items[a] = t;
+    g_lastScheduled = a;
+    if (placed) placed->Set(a, 1);
+    Take(a, t, 1);
+}
+
 int CSchedule::LowerBoundLevel() { return engine ? engine->parameterValue[5] : 0; }
 
 void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
@@ -259,28 +289,11 @@ void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
         bool settled = false;
         if (update) {
             if ((a == 0 && t == 0) || !WindowsLoaded()) LoadWindows();
-            const int32_t sink = n - 1;
             // The windows stay what the chain would recompute when they were
             // so before and the new start lies inside its window.
-            settled = windowsSettled && settledBound == engine->upperBound &&
-                      settledHorizon == engine->LatestStart(sink) &&
-                      settledStart == engine->earliestStart[sink] && earliestStart.items[a] <= t &&
-                      t <= latestStart.items[a];
+            settled = SettledStillHolds() && earliestStart.items[a] <= t && t <= latestStart.items[a];
         }
-        windowsSettled = false;
-        if (starts.count < n) {
-            const int32_t old = starts.count;
-            starts.Count(n);
-            for (int32_t i = old; i < n; ++i) starts.items[i] = -1;
-        }
-        ++scheduledCount;
-        if (starts.items[a] < 0 && engine->IsActivity(a)) ++placedReal;
-        if (inPrefix && starts.items[a] < 0 && a == prefix) ++prefix;
-        else inPrefix = false;
-        starts.items[a] = t;
-        g_lastScheduled = a;
-        if (placed) placed->Set(a, 1);
-        Take(a, t, 1);
+        Record(a, t);
         if (update) {
             latestStart.items[a] = t;
             earliestStart.items[a] = t;
@@ -483,13 +496,10 @@ bool CSchedule::PlaceDeferred(int a, int t)
 {
     if (!deferPushes || !engine || !inPrefix || a != prefix || a <= 0) return false;
     const int32_t n = ActivityCount();
-    if (a >= n || !WindowsLoaded() || starts.count < n || !windowsSettled) return false;
+    if (a >= n || !WindowsLoaded() || starts.count < n) return false;
     if (LowerBoundLevel() != 0 || engine->parameterValue[4] == 2) return false;
+    if (!SettledStillHolds() || !TailsReady()) return false;
     const int32_t sink = n - 1;
-    if (settledBound != engine->upperBound || settledHorizon != engine->LatestStart(sink) ||
-        settledStart != engine->earliestStart[sink])
-        return false;
-    if (!TailsReady()) return false;
 
     // Everything before a is placed for good: pushing those starts on gives
     // a the window the pushes at once would have given it.
@@ -502,14 +512,7 @@ bool CSchedule::PlaceDeferred(int a, int t)
     const int64_t reach = tails.items[a] < 0 ? -1 : static_cast<int64_t>(t) + tails.items[a];
     if (reach > INT32_MAX) return false;
 
-    windowsSettled = false;
-    ++scheduledCount;
-    if (engine->IsActivity(a)) ++placedReal;
-    ++prefix;
-    starts.items[a] = t;
-    g_lastScheduled = a;
-    if (placed) placed->Set(a, 1);
-    Take(a, t, 1);
+    Record(a, t);
     l[a] = t;
     e[a] = t;
     if (reach > e[sink]) e[sink] = static_cast<int>(reach);

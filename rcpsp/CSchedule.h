@@ -69,7 +69,8 @@ private:
     void Take(int activity, int time, int sign);
     void AskBound(bool settled);
     void CompletionTest();
-    void Propagated(int activity);
+    bool SettledStillHolds();
+    void Record(int activity, int time);
     bool AllocateProfile(int32_t resources, int32_t length);
     bool FitsPlainly(int activity, int time) const;
     bool PlaceDeferred(int activity, int time);
