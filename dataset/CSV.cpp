@@ -85,6 +85,15 @@ bool SaveCSVFile(CSVTable& table, FILE* file)
     return ok && !std::ferror(file);
 }
 
+bool LoadCSVFile(CSVTable& table, const char* path)
+{
+    FILE* file = HostOpen(path, "rt");
+    if (!file) return false;
+    LoadCSVFile(table, file, ";");
+    std::fclose(file);
+    return true;
+}
+
 bool SaveCSVFile(CSVTable& table, const char* path)
 {
     return HostReplaceFile(path, [&table](FILE* file) { return SaveCSVFile(table, file); });

@@ -24,6 +24,10 @@ using CSVTable = TVector<CSVRow>;
 // is one row; a line without fields is an empty row, except at the end.
 void LoadCSVFile(CSVTable& table, FILE* file, const char* separators);
 
+// Reads the whole file at path into an empty table, fields separated by
+// ';'. Returns false, and reads nothing, when the file does not open.
+bool LoadCSVFile(CSVTable& table, const char* path);
+
 // Writes every row as one line, cells joined by ';'. A ';' inside a cell is
 // first turned into ',' in the table's own cell, so the table then holds
 // what was written. Returns false when a write failed.

@@ -92,14 +92,9 @@ std::string GeneratedInstanceName(const char* base, int32_t id, const char* exte
 void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTable)
 {
     CSVTable ownTable;
-    if (!setTable) {
-        FILE* file = HostOpen(setFile, "rt");
-        if (!file) {
-            ShowError("\nCannot open %s file.", setFile);
-            return;
-        }
-        LoadCSVFile(ownTable, file, ";");
-        std::fclose(file);
+    if (!setTable && !LoadCSVFile(ownTable, setFile)) {
+        ShowError("\nCannot open %s file.", setFile);
+        return;
     }
     CSVTable& table = setTable ? *setTable : ownTable;
     // The table was just read: its "Format" row holds, also for a set file

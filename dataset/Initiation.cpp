@@ -294,16 +294,11 @@ bool SimplifyInstance(CRCPSP& engine)
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
 {
     CSVTable ownTable;
-    if (!setTable) {
-        FILE* file = HostOpen(setFile, "rt");
-        if (!file) {
-            // A mistyped name is no empty set: nothing is read or created.
-            ShowError("\nCannot open %s file.", setFile);
-            SetStatistics(ownTable);
-            return;
-        }
-        LoadCSVFile(ownTable, file, ";");
-        std::fclose(file);
+    if (!setTable && !LoadCSVFile(ownTable, setFile)) {
+        // A mistyped name is no empty set: nothing is read or created.
+        ShowError("\nCannot open %s file.", setFile);
+        SetStatistics(ownTable);
+        return;
     }
     CSVTable& table = setTable ? *setTable : ownTable;
     // Strings of a table the window shows may still be on screen.

@@ -300,12 +300,7 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         if (caches.setNamed && name != caches.setName) ResetSetFolders();
         caches.setName = name;
         caches.setNamed = true;
-        if (!setTable) {
-            if (FILE* file = HostOpen(setFile, "rt")) {
-                LoadCSVFile(caches.setTable, file, ";");
-                std::fclose(file);
-            }
-        }
+        if (!setTable) LoadCSVFile(caches.setTable, setFile);
         g_loadFormat = ReadSetFormat(table, g_loadFormat);
     }
 

@@ -133,19 +133,16 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSelection& selection)
 
 bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selectionText)
 {
-    FILE* file = HostOpen(setFile, "rt");
-    if (!file) {
+    CSVTable table;
+    if (!LoadCSVFile(table, setFile)) {
         ShowMessage("\nCannot open %s file.", setFile);
         return false;
     }
     if (SameFile(setFile, newSetFile)) {
-        std::fclose(file);
+        FreeCSVData(table);
         ShowMessage("\nCannot open %s file.", newSetFile);
         return false;
     }
-    CSVTable table;
-    LoadCSVFile(table, file, ";");
-    std::fclose(file);
 
     const SubsetSelection selection = ParseSubsetSelection(selectionText);
     for (const std::string& item : selection.rejected)

@@ -38,16 +38,6 @@ void AddCell(CSVRow& row, const char* text)
     if (cell) row.Add(cell);
 }
 
-// Reads a whole file into a table; false when it does not open.
-bool ReadTable(const char* path, CSVTable& table)
-{
-    FILE* file = HostOpen(path, "rt");
-    if (!file) return false;
-    LoadCSVFile(table, file, ";");
-    std::fclose(file);
-    return true;
-}
-
 bool FileExists(const std::string& path)
 {
     struct stat info;
@@ -129,13 +119,13 @@ private:
 
 bool UploadRun::ReadFiles()
 {
-    if (!callerSet_ && !ReadTable(setFile_.c_str(), ownSet_)) {
+    if (!callerSet_ && !LoadCSVFile(ownSet_, setFile_.c_str())) {
         ShowError("\nCannot open %s file.", setFile_.c_str());
         return false;
     }
     if (checkId_ < 0) {
         bksName_ = BKSFileName(setFile_.c_str());
-        if (!bksName_.empty() && !ReadTable(bksName_.c_str(), bks_)) {
+        if (!bksName_.empty() && !LoadCSVFile(bks_, bksName_.c_str())) {
             // A file that is there but cannot be read must not be replaced by
             // the template: its solutions would be lost.
             if (FileExists(bksName_)) {
@@ -145,7 +135,7 @@ bool UploadRun::ReadFiles()
             FillBKSTemplate(bks_);
         }
     }
-    if (!callerResults_ && !ReadTable(resultsFile_.c_str(), ownResults_)) {
+    if (!callerResults_ && !LoadCSVFile(ownResults_, resultsFile_.c_str())) {
         ShowError("\nCannot open %s file.", resultsFile_.c_str());
         return false;
     }

@@ -97,11 +97,8 @@ void MyFrame::ReleaseDatasetLines()
 
 bool MyFrame::ReplaceDataset(const std::string& path)
 {
-    FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) return false;
     CSVTable fresh;
-    LoadCSVFile(fresh, file, ";");
-    std::fclose(file);
+    if (!LoadCSVFile(fresh, path.c_str())) return false;
     if (!ColumnRowsRead(fresh)) {
         FreeCSVData(fresh);
         ShowBoxWithoutParent("Dataset file format",
