@@ -4,9 +4,9 @@
 
 #include "engine/Host.h"
 
-namespace {
-
 const char kRule66[] = "==================================================================\n";
+
+namespace {
 
 // Where a path's own name starts: after its last '\\' or '/'.
 size_t NameStart(const std::string& path)

@@ -9,6 +9,9 @@
 
 #include "dataset/CSV.h"
 
+// The rule of 66 '=' (and a line break) that frames the reports' sections.
+extern const char kRule66[];
+
 // The set file's path up to the first ".csv" of its own name (the part after
 // its last separator), and whether that name holds a ".csv". A folder named
 // "x.csv.d" does not count: only the file's own name does.

@@ -16,7 +16,6 @@
 namespace {
 
 const char kDashes66[] = "------------------------------------------------------------------\n";
-const char kRule66[] = "==================================================================\n";
 
 enum class SolutionForm { singleMode, multiMode, sat };
 
