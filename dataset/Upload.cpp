@@ -17,11 +17,11 @@
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/ReadText.h"
 
-namespace {
+const char* const kBKSHeaders[6] = {"# Author(s)", "# Reference", "# Date", "# Hardware / software",
+                                    "# Stop criteria", "# Submission date"};
+const char* const kBKSColumns[5] = {"ID", "Type", "Value", "Time", "Solution"};
 
-const char* const kBKSHeaders[] = {"# Author(s)", "# Reference", "# Date", "# Hardware / software",
-                                   "# Stop criteria", "# Submission date"};
-const char* const kBKSColumns[] = {"ID", "Type", "Value", "Time", "Solution"};
+namespace {
 
 // A row of the results file or of the set file with room for every cell the
 // upload reads.

@@ -8,6 +8,11 @@
 
 #include "dataset/CSV.h"
 
+// The header rows ("# Author(s)" ...) and the column row of a results file,
+// which the best-known-solutions file repeats.
+extern const char* const kBKSHeaders[6];
+extern const char* const kBKSColumns[5];
+
 // setFile, resultsFile: paths. validate: check the schedule behind each
 // improving upper bound ("noSolutions" switches it off). checkId: negative
 // for an upload, an instance ID for a solution check. psplib, korvax: the

@@ -1,5 +1,6 @@
 #include "gui/Templates.h"
 
+#include "dataset/Upload.h"
 #include "rcpsp/ReadText.h"
 
 namespace {
@@ -36,10 +37,13 @@ bool WriteDatasetTemplate(FILE* file, int32_t count)
 
 bool WriteResultsTemplate(FILE* file, const MyListModel& instances)
 {
-    for (const char* header : {"# Author(s)", "# Reference", "# Date", "# Hardware / software", "# Stop criteria",
-                               "# Submission date"})
-        std::fprintf(file, "%s;unknown\n", header);
-    std::fputs("ID;Type;Value;Time;Solution\n", file);
+    for (const char* header : kBKSHeaders) std::fprintf(file, "%s;unknown\n", header);
+    const char* separator = "";
+    for (const char* column : kBKSColumns) {
+        std::fprintf(file, "%s%s", separator, column);
+        separator = ";";
+    }
+    std::fputs("\n", file);
     for (int32_t r = 0; r < instances.RowCount(); ++r)
         std::fprintf(file, "%s;heuristic;0;0;0\n", CellText(instances.Row(r), 0));
     return std::ferror(file) == 0;
