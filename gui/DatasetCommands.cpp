@@ -71,22 +71,15 @@ std::string BasePath(const std::string& folder, const std::string& prefix)
     return folder + "/" + prefix;
 }
 
-// The "required" message of a command that needs an open set file.
-struct Required {
-    const char* caption;
-    const char* text;
-    const char* icon;
-};
-
-const Required kResetRequired = {"Command Reset Dataset.", "It is required to open a dataset first before reset it.",
-                                 nullptr};
-const Required kGenerateRequired = {"Command Generate instances.",
-                                    "It is required to open a dataset first before generate instances.",
-                                    "generateIcon"};
-const Required kSubsetRequired = {"Command Subset.", "It is required to open a dataset first before generate a subset.",
-                                  "subsetIcon"};
 
 }  // namespace
+
+bool MyFrame::NeedsDataset(const wxString& caption, const wxString& text, const char* icon)
+{
+    if (HasDatasetFile()) return false;
+    ShowCommandMessage(this, caption, text, icon);
+    return true;
+}
 
 void MyFrame::ReleaseDatasetLines()
 {
@@ -155,10 +148,7 @@ void MyFrame::OnDataset(wxCommandEvent&)
 void MyFrame::OnResetDataset(wxCommandEvent&)
 {
     ProgressScope progress;
-    if (!HasDatasetFile()) {
-        ShowCommandMessage(this, kResetRequired.caption, kResetRequired.text, kResetRequired.icon);
-        return;
-    }
+    if (NeedsDataset("Command Reset Dataset.", "It is required to open a dataset first before reset it.")) return;
     ForgetSetCaches();
     ShowProgress();
     const std::string setFile = DatasetName();
@@ -173,10 +163,9 @@ void MyFrame::OnGenerateInstances(wxCommandEvent&)
 {
     ProgressScope progress;
     const wxString workingFolder = wxGetCwd();
-    if (!HasDatasetFile()) {
-        ShowCommandMessage(this, kGenerateRequired.caption, kGenerateRequired.text, kGenerateRequired.icon);
+    if (NeedsDataset("Command Generate instances.", "It is required to open a dataset first before generate instances.",
+                     "generateIcon"))
         return;
-    }
     wxDirDialog folderDialog(this, "Select path to save files", workingFolder, 0, wxDefaultPosition, wxDefaultSize,
                              "wxDirCtrl");
     folderDialog.SetIcon(NamedIcon("generateIcon"));
@@ -200,10 +189,9 @@ void MyFrame::OnGenerateInstances(wxCommandEvent&)
 void MyFrame::OnSubset(wxCommandEvent&)
 {
     ProgressScope progress;
-    if (!HasDatasetFile()) {
-        ShowCommandMessage(this, kSubsetRequired.caption, kSubsetRequired.text, kSubsetRequired.icon);
+    if (NeedsDataset("Command Subset.", "It is required to open a dataset first before generate a subset.",
+                     "subsetIcon"))
         return;
-    }
     wxTextEntryDialog selectionDialog(this, kSubsetHelp, "Specify instances on subset", "open", wxOK | wxCANCEL);
     selectionDialog.SetIcon(NamedIcon("subsetIcon"));
     if (selectionDialog.ShowModal() != wxID_OK) return;

@@ -95,16 +95,19 @@ public:
     // Sets both status texts from the pages' file names.
     void UpdateStatus();
 
-    // Reads the set file at path into new lines. Only when it opens and has
-    // a column row that reads ID, Ref1, Ref2, Ref3 do they take the place of
-    // the dataset lines, shown on the Dataset page under path; otherwise the
-    // page and its file name stay as they were (a wrong column row shows the
-    // "Dataset file format" box) and the result is false.
+    // Reads the set file at path into new lines. Only when it opens and each
+    // of its column rows reads ID, Ref1, Ref2, Ref3 (as when a set file is
+    // opened) do they take the place of the dataset lines, shown on the
+    // Dataset page under path; otherwise the page and its file name stay as
+    // they were (a wrong column row shows the "Dataset file format" box) and
+    // the result is false.
     bool ReplaceDataset(const std::string& path);
 
     // A page has an open file when its first model names one.
     bool HasDatasetFile() const { return Model(kDatasetInfoTable)->fileName.size() > 1; }
     bool HasResultsFile() const { return Model(kResultsInfoTable)->fileName.size() > 1; }
+    // True, after the command's "required" message, when no set file is open.
+    bool NeedsDataset(const wxString& caption, const wxString& text, const char* icon = nullptr);
 
     MyListModel* Model(int index) const { return static_cast<MyListModel*>(tables[index]->GetModel()); }
 

@@ -104,10 +104,7 @@ void MyFrame::OnResults(wxCommandEvent&)
 void MyFrame::OnCheckSolution(wxCommandEvent&)
 {
     ProgressScope progress;
-    if (!HasDatasetFile()) {
-        ShowCommandMessage(this, kCheckCaption, kCheckNeedsDataset);
-        return;
-    }
+    if (NeedsDataset(kCheckCaption, kCheckNeedsDataset)) return;
     if (!HasResultsFile()) {
         ShowCommandMessage(this, kCheckCaption, "It is required to open a results file first before check a solution.");
         return;
@@ -134,21 +131,15 @@ void MyFrame::OnResultActivated(wxDataViewEvent& event)
     // The instance as the upload finds it: by its ID, or by its file name.
     const int32_t id = ResultInstanceId(datasetLines, CellText(results->Row(static_cast<int32_t>(row)), 0));
     if (id < 1) return;
-    if (!HasDatasetFile()) {
-        ShowCommandMessage(this, kCheckCaption, kCheckNeedsDataset);
-        return;
-    }
+    if (NeedsDataset(kCheckCaption, kCheckNeedsDataset)) return;
     UploadOnTables(true, id, false, false);
 }
 
 void MyFrame::OnNewResults(wxCommandEvent&)
 {
     ProgressScope progress;
-    if (!HasDatasetFile()) {
-        ShowCommandMessage(this, "New results file",
-                           "It is required to open a dataset first before create a new results file.");
+    if (NeedsDataset("New results file", "It is required to open a dataset first before create a new results file."))
         return;
-    }
     wxFileDialog dialog(this, "Save results file", wxString(), wxString(),
                         "CSV files (*.csv)|*.csv|Results files (*.csv)|*.csv", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
