@@ -149,6 +149,11 @@ private:
     // Empties both models of a page and frees its lines' cells, in that
     // order: a model must never show a freed cell.
     void EmptyPage(int firstTable, CSVTable& lines);
+    // Fills the page of firstTable from lines, whose column row must read
+    // ID and the three names; otherwise the format box (caption, text), the
+    // page and the lines emptied, false.
+    bool FillPage(int firstTable, CSVTable& lines, const char* const (&columns)[3], const char* caption,
+                  const char* text);
     // Empties the Dataset models, then releases every cell of the dataset
     // lines.
     void ReleaseDatasetLines();

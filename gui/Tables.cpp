@@ -3,8 +3,8 @@
 // table for that page; see MyListModel.h for who owns the cells.
 #include <strings.h>
 
-#include <wx/msgdlg.h>
 
+#include "gui/CommandSupport.h"
 #include "gui/MyFrame.h"
 #include "gui/WindowInteraction.h"
 #include "gui/WindowText.h"
@@ -103,16 +103,21 @@ bool MyFrame::LoadDatasetTables(FILE* file)
     return FillDatasetModels();
 }
 
+bool MyFrame::FillPage(int firstTable, CSVTable& lines, const char* const (&columns)[3], const char* caption,
+                       const char* text)
+{
+    if (Distribute(lines, Model(firstTable), Model(firstTable + 1), columns[0], columns[1], columns[2])) return true;
+    ShowBoxWithoutParent(caption, text);
+    EmptyPage(firstTable, lines);
+    return false;
+}
+
 bool MyFrame::FillDatasetModels()
 {
-    if (Distribute(datasetLines, Model(kDatasetInfoTable), Model(kDatasetTable), "Ref1", "Ref2", "Ref3"))
-        return true;
-    CloseProgress();
-    wxMessageBox("Dataset file is not in the correct format. \nYou can initiate a new dataset file with the New "
-                 "command.",
-                 "Dataset file format", wxOK | wxCENTRE);
-    EmptyPage(kDatasetInfoTable, datasetLines);
-    return false;
+    static const char* const columns[3] = {"Ref1", "Ref2", "Ref3"};
+    return FillPage(kDatasetInfoTable, datasetLines, columns, "Dataset file format",
+                    "Dataset file is not in the correct format. \nYou can initiate a new dataset file with the New "
+                    "command.");
 }
 
 bool MyFrame::LoadResultsTables(FILE* file)
@@ -124,14 +129,10 @@ bool MyFrame::LoadResultsTables(FILE* file)
 
 bool MyFrame::FillResultsModels()
 {
-    if (Distribute(resultsLines, Model(kResultsInfoTable), Model(kResultsTable), "Type", "Value", "Time"))
-        return true;
-    CloseProgress();
-    wxMessageBox("Results file is not in the correct format. \nYou can initiate a new results file with the New "
-                 "command.",
-                 "Results file format", wxOK | wxCENTRE);
-    EmptyPage(kResultsInfoTable, resultsLines);
-    return false;
+    static const char* const columns[3] = {"Type", "Value", "Time"};
+    return FillPage(kResultsInfoTable, resultsLines, columns, "Results file format",
+                    "Results file is not in the correct format. \nYou can initiate a new results file with the New "
+                    "command.");
 }
 
 void MyFrame::UpdateStatus()
