@@ -39,6 +39,7 @@ public:
     void RaiseHorizon();
     bool PlaceStarts();
     bool ValueMatchesLastCell() const;
+    void ShowValueMismatch() const;
     void Finish();
     // Writes the claim's report file once the claim has passed every check.
     void SaveReport();
@@ -317,6 +318,12 @@ bool Claim::ValueMatchesLastCell() const
     return std::strcmp(CellText(row_, 2), CellText(row_, Cells() - 1)) == 0;
 }
 
+void Claim::ShowValueMismatch() const
+{
+    ShowError("\nSchedule of instance %d ends at \"%s\", not at the claimed value \"%s\".", id_,
+              CellText(row_, Cells() - 1), CellText(row_, 2));
+}
+
 bool Claim::Fail(bool& invalid)
 {
     invalid = true;
@@ -360,6 +367,8 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
     if (!claim.PlaceStarts()) return claim.Fail(invalid);
     claim.Finish();
     if (!claim.ValueMatchesLastCell()) {
+        // Every start fits, but the claim is not what the schedule gives.
+        claim.ShowValueMismatch();
         invalid = true;
         return false;
     }
