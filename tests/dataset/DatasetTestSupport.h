@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dataset/CSV.h"
+#include "dataset/SetFile.h"
 #include "engine/Host.h"
 
 namespace dataset_test {
@@ -44,6 +45,30 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// A scratch folder that is also the working folder, so that instance files
+// are found in the default folder "./" whatever set file the process read
+// before; the set folders are forgotten, simplification is on and standard
+// input is empty (a missing file is given up at once). The working folder
+// and simplification are put back at the end.
+class WorkingScratch : public ScratchFolder {
+public:
+    WorkingScratch() : oldFolder_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(Path());
+        ResetSetFolders();
+        g_simplify = 1;
+        if (!std::freopen("/dev/null", "r", stdin)) ADD_FAILURE() << "standard input cannot be emptied";
+    }
+    ~WorkingScratch()
+    {
+        std::filesystem::current_path(oldFolder_);
+        g_simplify = 1;
+    }
+
+private:
+    std::filesystem::path oldFolder_;
 };
 
 inline void WriteFile(const std::string& path, const std::string& text)

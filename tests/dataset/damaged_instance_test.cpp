@@ -179,20 +179,7 @@ const DamagedCase kDamagedCases[] = {
 
 class DamagedInstance : public testing::TestWithParam<DamagedCase> {
 protected:
-    void SetUp() override
-    {
-        oldFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(scratch_.Path());
-        ResetSetFolders();
-        g_simplify = 1;
-        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-    }
-    void TearDown() override { std::filesystem::current_path(oldFolder_); }
-
-    ScratchFolder scratch_;
-
-private:
-    std::filesystem::path oldFolder_;
+    dataset_test::WorkingScratch scratch_;
 };
 
 TEST_P(DamagedInstance, FailsItsReadAndLeavesItsRow)

@@ -37,20 +37,7 @@ struct SetCase {
 
 class FurtherFormatSets : public testing::TestWithParam<SetCase> {
 protected:
-    void SetUp() override
-    {
-        oldFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(scratch_.Path());
-        ResetSetFolders();
-        g_simplify = 1;
-        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-    }
-    void TearDown() override { std::filesystem::current_path(oldFolder_); }
-
-    ScratchFolder scratch_;
-
-private:
-    std::filesystem::path oldFolder_;
+    dataset_test::WorkingScratch scratch_;
 };
 
 TEST_P(FurtherFormatSets, InitiationLoadsTheInstances)

@@ -24,27 +24,17 @@ using dataset_test::WriteFile;
 // Two activities that take no time: simplified, nothing is left to write.
 const char* const kNoActivities = "4 1\n4\n0 0 2 2 3\n0 1 1 4\n0 1 1 4\n0 0 0\n";
 
-// Each test works in a scratch folder that is also the working folder, with
-// an empty standard input: a missing file is given up at once.
+// Each test works in a scratch folder that is also the working folder (see
+// WorkingScratch).
 class Generation : public testing::Test {
 protected:
     void SetUp() override
     {
-        oldFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(scratch_.Path());
-        ResetSetFolders();
-        g_simplify = 1;
-        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
         for (const char* name : {"three.rcp", "four.rcp"})
             std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/dataset/" + name, scratch_ / name);
         std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/initiation/broken.rcp",
                                    scratch_ / "broken.rcp");
         WriteFile(scratch_ / "none.rcp", kNoActivities);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(oldFolder_);
-        g_simplify = 1;
     }
 
     std::string Run(const std::string& setText, const char* base)
@@ -68,10 +58,7 @@ protected:
         return names;
     }
 
-    ScratchFolder scratch_;
-
-private:
-    std::filesystem::path oldFolder_;
+    dataset_test::WorkingScratch scratch_;
 };
 
 std::string Row(int id, const char* file) { return std::to_string(id) + ";" + file + ";0;0;0;0;0;0;0;0;0;0;0\n"; }

@@ -44,26 +44,10 @@ std::string Repeat(const std::string& cell, int times)
     return text;
 }
 
-// Each test works in a scratch folder that is also the working folder, so
-// that the instance files are found in the default folder "./" whatever
-// set file the process read before. Standard input is empty: a missing file
-// is given up at once.
+// Each test works in a scratch folder that is also the working folder (see
+// WorkingScratch).
 class Initiation : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        oldFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(scratch_.Path());
-        ResetSetFolders();
-        g_simplify = 1;
-        ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(oldFolder_);
-        g_simplify = 1;
-    }
-
     void CopyFixture(const std::string& name)
     {
         std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/initiation/" + name, scratch_ / name);
@@ -97,10 +81,7 @@ protected:
         return lines;
     }
 
-    ScratchFolder scratch_;
-
-private:
-    std::filesystem::path oldFolder_;
+    dataset_test::WorkingScratch scratch_;
 };
 
 TEST_F(Initiation, ResetComputesBoundsAndIndicatorsAndSaysSo)
