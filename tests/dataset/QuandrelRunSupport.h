@@ -7,9 +7,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "benchmark_schedules.h"
 
 namespace dataset_test {
 
@@ -27,6 +31,18 @@ inline std::vector<std::string> Cells(const std::string& line)
         }
     }
     return cells;
+}
+
+// A set file's instance rows by ID: the lines of at least 13 cells whose ID
+// is 1 or more.
+inline std::map<long, std::vector<std::string>> InstanceRows(const std::string& setText)
+{
+    std::map<long, std::vector<std::string>> rows;
+    for (const std::string& line : benchmark_test::Lines(setText)) {
+        std::vector<std::string> cells = Cells(line);
+        if (cells.size() >= 13 && std::atol(cells[0].c_str()) >= 1) rows[std::atol(cells[0].c_str())] = cells;
+    }
+    return rows;
 }
 
 // Quandrel's output for arguments, run in folder with no input; a failing

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using dataset_test::Cells;
+using dataset_test::InstanceRows;
 using dataset_test::ReadFile;
 using dataset_test::RunQuandrel;
 using dataset_test::ScratchFolder;
@@ -44,26 +44,6 @@ const GeneratedSet kSets[] = {
 };
 
 void PrintTo(const GeneratedSet& set, std::ostream* out) { *out << set.name; }
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
-// The instance rows of a set file by ID (at least 13 cells, ID above 0).
-std::vector<std::vector<std::string>> InstanceRows(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : Lines(text)) {
-        std::vector<std::string> cells = Cells(line);
-        if (cells.size() >= 13 && std::atol(cells[0].c_str()) >= 1) rows.push_back(cells);
-    }
-    return rows;
-}
 
 class GenerationAcceptance : public testing::TestWithParam<GeneratedSet> {};
 
@@ -111,12 +91,13 @@ TEST_P(GenerationAcceptance, GeneratedFilesGiveTheSameBoundsAndIndicators)
         EXPECT_EQ(output.find("not"), std::string::npos) << output.substr(0, 2000);
         const auto regenerated = InstanceRows(ReadFile(scratch / "generated.csv"));
         ASSERT_EQ(regenerated.size(), sample.size());
-        for (size_t k = 0; k < sample.size(); ++k) {
+        size_t k = 0;
+        for (auto was = original.begin(), now = regenerated.begin(); was != original.end(); ++was, ++now, ++k) {
             SCOPED_TRACE(sample[k]);
-            ASSERT_EQ(original[k].size(), 34u);
-            ASSERT_EQ(regenerated[k].size(), 34u);
-            EXPECT_EQ(regenerated[k][0], original[k][0]);
-            for (size_t c = 4; c < 34; ++c) EXPECT_EQ(regenerated[k][c], original[k][c]) << "column " << c;
+            ASSERT_EQ(was->second.size(), 34u);
+            ASSERT_EQ(now->second.size(), 34u);
+            EXPECT_EQ(now->first, was->first);
+            for (size_t c = 4; c < 34; ++c) EXPECT_EQ(now->second[c], was->second[c]) << "column " << c;
         }
     }
 }
@@ -126,7 +107,7 @@ TEST_P(GenerationAcceptance, GeneratedFilesGiveTheSameBoundsAndIndicators)
 std::string ExpectedSubset(const std::string& text, bool (*keep)(long id, long lb, long ub))
 {
     std::string expected;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : benchmark_test::Lines(text)) {
         const std::vector<std::string> cells = Cells(line);
         const bool instance = cells.size() >= 13 && std::atol(cells[0].c_str()) >= 1;
         if (!instance || keep(std::atol(cells[0].c_str()), std::atol(cells[4].c_str()), std::atol(cells[7].c_str())))

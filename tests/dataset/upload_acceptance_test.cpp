@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using benchmark_test::Instance;
 using dataset_test::Cells;
+using dataset_test::InstanceRows;
 using dataset_test::ReadFile;
 using dataset_test::RunQuandrel;
 using dataset_test::ScratchFolder;
@@ -41,17 +42,6 @@ const SampledSet kSets[] = {
     {"rg300", "rg300", ".rcp", "rcp", 8},
     {"mmlib50", "mmlib/mmlib50", ".mm", "mm", 4},
 };
-
-// The set's instance rows by ID.
-std::map<long, std::vector<std::string>> InstanceRows(const std::string& setText)
-{
-    std::map<long, std::vector<std::string>> rows;
-    for (const std::string& line : benchmark_test::Lines(setText)) {
-        std::vector<std::string> cells = Cells(line);
-        if (cells.size() >= 13 && std::atol(cells[0].c_str()) >= 1) rows[std::atol(cells[0].c_str())] = cells;
-    }
-    return rows;
-}
 
 // One claim: an instance, its modes (multi-mode) and its serial schedule.
 struct Claim {
