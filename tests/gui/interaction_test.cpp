@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "../dataset/DatasetTestSupport.h"
 #include "GuiTestSupport.h"
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
@@ -277,22 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"empty", FolderKind::resource, wxID_OK, "", false, "old/"}),
     [](const testing::TestParamInfo<FolderCase>& param) { return std::string(param.param.name); });
 
-// A scratch folder for the operation tests.
-class Scratch {
-public:
-    Scratch()
-    {
-        path_ = fs::temp_directory_path() / ("corvane_interaction_" + std::to_string(getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_ / "instances");
-    }
-    ~Scratch() { fs::remove_all(path_); }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
 // The set statistics in the window's texts: no leading newline, columns
 // aligned by tabs alone.
 TEST_F(FrameTest, StatisticsUseTheWindowTexts)
@@ -333,7 +318,8 @@ TEST_F(FrameTest, StatisticsUseTheWindowTexts)
 // boxes, and the page is filled again from the changed lines.
 TEST_F(FrameTest, TheInitiationReportsThroughTheWindowAndFillsThePage)
 {
-    Scratch scratch;
+    dataset_test::ScratchFolder scratch;
+    fs::create_directories(scratch / "instances");
     fs::copy_file(std::string(QUANDREL_TEST_DATA) + "/initiation/golden.rcp", scratch / "instances/golden.rcp");
     const std::string set = scratch / "set.csv";
     std::ofstream(set) << "Title;Golden\nFormat;rcp\nID;Ref1;Ref2;Ref3\n1;golden.rcp;0;0;0;0;0;0;0;0;0;0;0\n";

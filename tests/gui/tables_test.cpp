@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../dataset/DatasetTestSupport.h"
+#include "CommandTestSupport.h"
 #include "GuiTestSupport.h"
 #include "dataset/CSV.h"
 #include "engine/Host.h"
@@ -25,12 +27,12 @@ using gui_test::LoadResults;
 
 const std::string kData = std::string(QUANDREL_TEST_DATA) + "/gui/";
 
-// A scratch file of the test's own.
+// A scratch file of the test's own, in a folder the program removes when it
+// ends.
 std::string WriteScratch(const std::string& name, const std::string& text)
 {
-    const fs::path folder = fs::temp_directory_path() / ("corvane_tables_" + std::to_string(getpid()));
-    fs::create_directories(folder);
-    const std::string path = (folder / name).string();
+    static const dataset_test::ScratchFolder folder;
+    const std::string path = folder / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -256,26 +258,19 @@ TEST_F(FrameTest, StatusTextsNameTheOpenFiles)
 // the file, method references uncoloured, indicators grey.
 TEST_F(FrameTest, ARealSetResetByQuandrelFillsTheDatasetPage)
 {
-    const fs::path instances = fs::path(QUANDREL_SHARED_DATA) / "psplib" / "j30.sm";
+    const fs::path instances = gui_test::J30Folder();
     if (!fs::exists(instances)) GTEST_SKIP() << "no shared benchmark data at " << instances;
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(instances)) files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    files.resize(std::min<size_t>(files.size(), 40));
+    const std::vector<std::string> files = gui_test::J30Files(40);
 
     std::string set = "Title;j30 sample\nDescription;the first instances of j30\nFormat;sm\nID;Ref1;Ref2;Ref3\n";
     for (size_t k = 0; k < files.size(); ++k) set += std::to_string(k + 1) + ";" + files[k] + ";0;0\n";
     const std::string path = WriteScratch("j30.csv", set);
-    const std::string command = "cd '" + fs::path(path).parent_path().string() + "' && '" + QUANDREL_BIN +
-                                "/quandrel' j30.csv reset 'dataPath:" + instances.string() + "/' </dev/null >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    gui_test::RunQuandrel(fs::path(path).parent_path(), {"j30.csv", "reset", "dataPath:" + instances.string() + "/"});
+    if (HasFatalFailure()) return;
 
     ASSERT_TRUE(LoadDataset(frame, path));
     CSVTable lines;
-    FILE* file = HostOpen(path.c_str(), "rt");
-    ASSERT_NE(file, nullptr);
-    LoadCSVFile(lines, file, ";");
-    std::fclose(file);
+    ASSERT_TRUE(LoadCSVFile(lines, path.c_str()));
     MyListModel* info = frame->Model(kDatasetInfoTable);
     MyListModel* table = frame->Model(kDatasetTable);
     ASSERT_EQ(table->GetCount(), files.size());
