@@ -2,6 +2,7 @@
 // as the console shows it (PrintSolution) and as tab-separated text for the
 // desktop program's reports (PrintSolutionText). Both show the same start
 // list, mode or label list, window table and resource profile.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -104,8 +105,10 @@ std::string CRCPSP::SolutionTable(bool tabs)
 
     // The profile covers the times up to just past the sink's latest finish.
     // Rows after the last finish are all empty and print as one: they are
-    // not built, so a long horizon costs nothing.
-    std::vector<ProfileRow> profile;
+    // not built, so a long horizon costs nothing. A row differs from the one
+    // before only where an activity starts or ends: those times alone are
+    // built, so long activities cost nothing either.
+    std::vector<int64_t> times;
     if (bestSchedule) {
         int64_t rows = int64_t{LatestFinish(n + 1)} + 2;
         int64_t lastFinish = 0;
@@ -114,7 +117,15 @@ std::string CRCPSP::SolutionTable(bool tabs)
             if (st >= 0 && int64_t{st} + Duration(h) > lastFinish) lastFinish = int64_t{st} + Duration(h);
         }
         if (rows > lastFinish + 1) rows = lastFinish + 1;
-        if (rows > 0) profile.assign(static_cast<size_t>(rows), ProfileRow{std::vector<int32_t>(renewable, 0), {}});
+        if (rows > 0) times.push_back(0);
+        for (int32_t h = 0; h <= n + 1; ++h) {
+            const int32_t st = BestStart(h);
+            if (st < 0) continue;
+            for (const int64_t t : {int64_t{st}, int64_t{st} + Duration(h)})
+                if (t < rows) times.push_back(t);
+        }
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
     }
 
     std::string text;
@@ -149,14 +160,6 @@ std::string CRCPSP::SolutionTable(bool tabs)
             AppendFormat(text, tabs ? "%d:\t%d\t%d\t" : "%3d: %3d %3d   ", h + 1, es, st);
             if (++cells % 4 == 0) text += "\n";
         }
-        if (bestSchedule && st >= 0) {
-            const int64_t end = int64_t{st} + Duration(h);
-            for (int64_t t = st; t < end && t < static_cast<int64_t>(profile.size()); ++t) {
-                ProfileRow& row = profile[static_cast<size_t>(t)];
-                row.activities.push_back(h + 1);
-                for (int32_t k = 1; k <= renewable; ++k) row.usage[static_cast<size_t>(k - 1)] += CurrentRequirement(h, k);
-            }
-        }
     }
 
     text += "\n";
@@ -168,9 +171,19 @@ std::string CRCPSP::SolutionTable(bool tabs)
     for (int32_t k = 1; k <= renewable; ++k) continuation += tabs ? "\t" : "   ";
     continuation += "| ";
 
-    for (size_t t = 0; t < profile.size(); ++t) {
-        const ProfileRow& row = profile[t];
-        if (t > 0 && row == profile[t - 1]) continue;
+    ProfileRow before;
+    for (const int64_t t : times) {
+        // The activities in progress at t, in index order, and their usage.
+        ProfileRow row{std::vector<int32_t>(renewable, 0), {}};
+        for (int32_t h = 0; h <= n + 1; ++h) {
+            const int32_t st = BestStart(h);
+            if (st < 0 || t < st || t >= int64_t{st} + Duration(h)) continue;
+            row.activities.push_back(h + 1);
+            for (int32_t k = 1; k <= renewable; ++k) row.usage[static_cast<size_t>(k - 1)] += CurrentRequirement(h, k);
+        }
+        const bool same = t > 0 && row == before;
+        before = row;
+        if (same) continue;
         if (!scaled)
             AppendFormat(text, tabs ? "\n%4d\t" : "\n%4d", static_cast<int32_t>(t));
         else

@@ -327,6 +327,28 @@ TEST(SolutionPrint, ProfileRowsWithTheSameActivitiesPrintOnce)
               "\n   7\t  0\t  0\t| ");
 }
 
+// A submitted schedule may idle for a long time: the profile shows one row
+// per change, and builds no row for the instants between.
+TEST(SolutionPrint, ALongIdleTimeGivesOneRowPerChange)
+{
+    CRCPSP engine;
+    Build(engine, kSmall);
+    CSchedule schedule(&engine);
+    const std::vector<int> starts = {0, 0, 0, 50000000, 50000004};
+    for (int a = 0; a < static_cast<int>(starts.size()); ++a) schedule.Schedule(a, starts[a], false, -1, -1);
+    engine.NewBestSchedule(&schedule);
+    const std::string console = Print(engine).console;
+    const size_t profile = console.find("\ntime");
+    ASSERT_NE(profile, std::string::npos) << console;
+    EXPECT_EQ(console.substr(profile),
+              "\ntime  5  2| activities on progress"
+              "\n   0  5  1| 2 3 "
+              "\n   2  2  1| 2 "
+              "\n   3  0  0| "
+              "\n50000000  1  2| 4 "
+              "\n50000004  0  0| ");
+}
+
 TEST(SolutionPrint, TwentyFiveActivitiesInProgressTakeThreeLines)
 {
     SingleModeInstance wide;
