@@ -1,8 +1,11 @@
 #include "dataset/Reports.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "dataset/Interaction.h"
 #include "engine/Host.h"
+#include "engine/TextFormat.h"
 
 const char kRule66[] = "==================================================================\n";
 
@@ -94,43 +97,56 @@ PSPLIBName ReadPSPLIBName(const std::string& instanceName)
     return name;
 }
 
-bool LBReport::Open(const char* setFile, const char* resultsFile, const CSVTable& setTable,
-                    const CSVTable& resultsTable)
+void LBReport::Start(const char* setFile, const char* resultsFile, const CSVTable& setTable,
+                     const CSVTable& resultsTable)
 {
-    Abandon();
-    file_ = HostOpen(LBReportName(setFile, resultsFile).c_str(), "wt");
-    if (!file_) return false;
+    path_ = LBReportName(setFile, resultsFile);
+    text_.clear();
     auto headerCell = [&resultsTable](int32_t r) {
         return r < resultsTable.count ? CellText(resultsTable.items[r], 1) : "";
     };
-    std::fprintf(file_,
+    AppendFormat(text_,
                  "%sInstance Set    :%s\nType            :%s\n%sResearch Report: %s | %s | %s\n%s"
                  "   Parameter  Instance  Lower Bound\n"
                  "------------------------------------------------------------------\n",
                  kRule66, LBReportSetName(setFile).c_str(), SetTypeName(setTable), kRule66, headerCell(0),
                  headerCell(1), headerCell(2), kRule66);
-    return true;
 }
 
 void LBReport::AddBound(const char* ref1, int32_t bound)
 {
-    if (!file_) return;
+    if (!IsStarted()) return;
     const std::string name = ref1 ? ref1 : "";
     const int32_t parameter = LeadingInt(name, 3);
     const size_t underscore = name.find('_');
     const int32_t instance = underscore == std::string::npos ? 0 : LeadingInt(name, underscore + 1);
-    if (parameter >= 1 && instance >= 1) std::fprintf(file_, "  %2d         %2d         %2d\n", parameter, instance, bound);
+    if (parameter >= 1 && instance >= 1) AppendFormat(text_, "  %2d         %2d         %2d\n", parameter, instance, bound);
 }
 
-void LBReport::Close()
+void UploadReports::Add(Kind kind, const std::string& path, const std::string& text)
 {
-    if (!file_) return;
-    std::fputs(kRule66, file_);
-    Abandon();
+    reports_.push_back({kind, path, text});
 }
 
-void LBReport::Abandon()
+void UploadReports::Write() const
 {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    for (const Report& report : reports_) {
+        const std::string& text = report.text;
+        auto write = [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; };
+        switch (report.kind) {
+        case Kind::psplibUB:
+            if (!HostReplaceFile(report.path.c_str(), write))
+                ShowError("\nError: cannot save PSPLIB report UB file %s", report.path.c_str());
+            break;
+        case Kind::lowerBound:
+            HostReplaceFile(report.path.c_str(), write);
+            break;
+        case Kind::korvax:
+            if (FILE* file = HostOpen(report.path.c_str(), "at")) {
+                write(file);
+                std::fclose(file);
+            }
+            break;
+        }
+    }
 }

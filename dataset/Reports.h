@@ -4,8 +4,8 @@
 // instance file name.
 #pragma once
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dataset/CSV.h"
 
@@ -42,29 +42,50 @@ std::string LBReportSetName(const char* setFile);
 // row: "mm" for a multi-mode set, "sm" otherwise.
 const char* SetTypeName(const CSVTable& setTable);
 
-// The lower-bound research report of one upload, open from the start of the
-// rows to their end. Closing it writes the closing rule; Abandon closes
-// without it.
+// The lower-bound research report of one upload, gathered while the rows are
+// handled: the header, then one line per new lower bound. Its file is
+// written with the upload's other reports, once the upload is saved.
 class LBReport {
 public:
-    LBReport() = default;
-    LBReport(const LBReport&) = delete;
-    LBReport& operator=(const LBReport&) = delete;
-    ~LBReport() { Abandon(); }
-
-    // Opens the file and writes its header; false (and no report) when the
-    // file cannot be opened.
-    bool Open(const char* setFile, const char* resultsFile, const CSVTable& setTable,
-              const CSVTable& resultsTable);
+    // Starts the text with its header.
+    void Start(const char* setFile, const char* resultsFile, const CSVTable& setTable,
+               const CSVTable& resultsTable);
     // One line per new lower bound, when the instance name gives a
     // parameter and an instance number of 1 or more.
     void AddBound(const char* ref1, int32_t bound);
-    void Close();
-    void Abandon();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsStarted() const { return !path_.empty(); }
+    const std::string& Path() const { return path_; }
+    // The whole report, closing rule included.
+    std::string Text() const { return text_ + kRule66; }
 
 private:
-    FILE* file_ = nullptr;
+    std::string path_;
+    std::string text_;
+};
+
+// The report files of one upload. They say what entered the record, so they
+// are kept in memory until the upload's files are saved and written only
+// then: a rejected upload, or one that saves nothing, writes none of them.
+class UploadReports {
+public:
+    enum class Kind {
+        psplibUB,    // one file per instance, replaced whole
+        korvax,      // one file per set, one block appended per claim
+        lowerBound,  // one file per results file, replaced whole
+    };
+
+    void Add(Kind kind, const std::string& path, const std::string& text);
+    // Writes every report in the order it was added. Only a PSPLIB report
+    // that cannot be written is said; the others are written where they can.
+    void Write() const;
+
+private:
+    struct Report {
+        Kind kind;
+        std::string path;
+        std::string text;
+    };
+    std::vector<Report> reports_;
 };
 
 // The numbers a PSPLIB instance name carries: "j3010_1.sm" is set "j30",

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dataset/Interaction.h"
 #include "dataset/Performance.h"
@@ -14,6 +15,7 @@
 #include "dataset/Validation.h"
 #include "engine/Host.h"
 #include "engine/Numbers.h"
+#include "engine/TextFormat.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/ReadText.h"
 
@@ -81,17 +83,19 @@ public:
 
 private:
     bool ReadFiles();
+    void SayDamagedBKSRows();
     bool FindLayout();
     void AppendRecordSet();
     int32_t InstanceOf(int32_t r);
     int32_t SetRowOf(int32_t id);
-    // Handles result row r; false when the loop must end (a claim that could
-    // not be checked).
+    // Handles result row r; false when the loop must end (a rejected claim,
+    // or one that could not be checked).
     bool HandleRow(int32_t r, int32_t& shown);
+    bool CheckClaim(int32_t r, int32_t s, int32_t id, bool showing, bool improving);
     void ClaimLB(int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub);
     void ClaimUB(int32_t r, int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub);
     void Summarise();
-    void Save();
+    bool Save();
 
     std::string setFile_;
     std::string resultsFile_;
@@ -108,6 +112,7 @@ private:
     CSVTable bks_;
     std::string bksName_;  // empty: no best-known-solutions file this run
     LBReport lbReport_;
+    UploadReports reports_;
     PerformanceTables tables_;
     std::unique_ptr<CRCPSP> engine_;
     int32_t columnRow_ = -1;
@@ -133,6 +138,8 @@ bool UploadRun::ReadFiles()
                 return false;
             }
             FillBKSTemplate(bks_);
+        } else {
+            SayDamagedBKSRows();
         }
     }
     if (!callerResults_ && !LoadCSVFile(ownResults_, resultsFile_.c_str())) {
@@ -140,6 +147,20 @@ bool UploadRun::ReadFiles()
         return false;
     }
     return true;
+}
+
+void UploadRun::SayDamagedBKSRows()
+{
+    const std::vector<int32_t> damaged = DamagedBKSRows(bks_);
+    if (damaged.empty()) return;
+    std::string rows;
+    for (int32_t r : damaged)
+        AppendFormat(rows, "%s%d (%s)", rows.empty() ? "" : ", ", r + 1, CellText(bks_.items[r], 0));
+    // The file is kept and saved as it was read: the rows cannot be mended
+    // here, and the other rows must not be lost with them.
+    ShowError("\nBKS file %s does not read whole; truncated or damaged rows (instance): %s. The file keeps every row "
+              "as it stands; the upper bounds of these instances may lack the schedule behind them.",
+              bksName_.c_str(), rows.c_str());
 }
 
 bool UploadRun::FindLayout()
@@ -279,18 +300,10 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
     if (ClaimsLB(row) && (tables_.claimedLB[s] == -1 || value > tables_.claimedLB[s])) tables_.claimedLB[s] = value;
 
     // A claim that improves the bound is validated once; in a solution
-    // check that validation is the shown one. A claim that cannot be checked
-    // at all (its instance does not load) changes nothing either.
+    // check that validation is the shown one.
     const bool improving = ClaimsUB(row) && validate_ && (ub == 0 || value < ub);
     const bool showing = id == checkId_ && ClaimsUB(row);
-    if (showing || improving) {
-        const bool valid = VerifyUpperBound(invalid_, setFile_.c_str(), *engine_, s, id, r, set_, results_, showing,
-                                            !showing && psplib_, !showing && korvax_);
-        if (improving && !valid) {
-            invalid_ = true;
-            return false;
-        }
-    }
+    if ((showing || improving) && !CheckClaim(r, s, id, showing, improving)) return false;
     if (ClaimsLB(row)) ClaimLB(s, id, value, time, lb, ub);
     if (ClaimsUB(row)) ClaimUB(r, s, id, value, time, lb, ub);
     if (IsType(row, "optimal") && opt == 0) {
@@ -300,7 +313,30 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
     return true;
 }
 
-void UploadRun::Save()
+bool UploadRun::CheckClaim(int32_t r, int32_t s, int32_t id, bool showing, bool improving)
+{
+    // A shown claim makes no report: a solution check writes none.
+    const bool report = !showing && checkId_ < 0;
+    bool rejected = false;
+    const bool valid = VerifyUpperBound(rejected, setFile_.c_str(), *engine_, s, id, r, set_, results_, showing,
+                                        report && psplib_, report && korvax_, report ? &reports_ : nullptr);
+    if (rejected) invalid_ = true;
+    if (valid || !improving) return true;
+    if (rejected) return false;
+    // Not the claim's fault: its instance did not load (or there was no
+    // memory to check it). The rows before it are sound and are saved; the
+    // claim and the rows after it are left for another upload.
+    const CSVRow& setRow = set_.items[s];
+    std::string files = std::string(g_instancePath) + CellText(setRow, kColRef1);
+    if (std::strcmp(CellText(setRow, kColRef2), "0") != 0)
+        files += std::string(", ") + g_resourcePath + CellText(setRow, kColRef2);
+    ShowError("\nResult row %d (%s): instance %d (%s) could not be checked; the upload stops here and saves the rows "
+              "before it.",
+              r + 1, CellText(results_.items[r], 0), id, files.c_str());
+    return false;
+}
+
+bool UploadRun::Save()
 {
     // The set file and the best-known-solutions file are replaced together:
     // the schedules behind the set's new upper bounds live only in the
@@ -321,11 +357,13 @@ void UploadRun::Save()
         ShowMessage("\nResults saved in %s", setFile_.c_str());
     else
         ShowMessage("\nResults cannot be saved in %s", setFile_.c_str());
-    if (bksName_.empty()) return;
-    if (saved)
-        ShowMessage("\nBKS saved in %s", bksName_.c_str());
-    else
-        ShowMessage("\nBKS cannot be saved in %s", bksName_.c_str());
+    if (!bksName_.empty()) {
+        if (saved)
+            ShowMessage("\nBKS saved in %s", bksName_.c_str());
+        else
+            ShowMessage("\nBKS cannot be saved in %s", bksName_.c_str());
+    }
+    return saved;
 }
 
 void UploadRun::Summarise()
@@ -342,7 +380,13 @@ void UploadRun::Summarise()
         if (c.closedAnalysed > 0) ShowMessage("\n %d previous closed instances analysed", c.closedAnalysed);
         if (c.newClosed > 0) ShowMessage("\n %d new closed instances", c.newClosed);
         if (c.openUpdated > 0) ShowMessage("\n %d open instances updates (upper and lower bounds)", c.openUpdated);
-        Save();
+        // The reports tell what entered the record: they follow the saved
+        // files and nothing else.
+        if (Save()) {
+            if (lbReport_.IsStarted())
+                reports_.Add(UploadReports::Kind::lowerBound, lbReport_.Path(), lbReport_.Text());
+            reports_.Write();
+        }
     }
     ShowReport();
     if (checkId_ < 1) ReportPerformance(tables_);
@@ -351,12 +395,10 @@ void UploadRun::Summarise()
 bool UploadRun::Run()
 {
     if (!ReadFiles()) return false;
-    if (psplib_) lbReport_.Open(setFile_.c_str(), resultsFile_.c_str(), set_, results_);
+    // A solution check writes no report.
+    if (psplib_ && checkId_ < 0) lbReport_.Start(setFile_.c_str(), resultsFile_.c_str(), set_, results_);
     tables_.Start(set_.count);
-    if (!FindLayout()) {
-        lbReport_.Abandon();
-        return false;
-    }
+    if (!FindLayout()) return false;
     engine_ = std::make_unique<CRCPSP>();
     AppendRecordSet();
 
@@ -369,7 +411,6 @@ bool UploadRun::Run()
         ShowError("\nInvalid data found, nothing changed.");
     else
         Summarise();
-    lbReport_.Close();
     return result;
 }
 
@@ -414,6 +455,28 @@ void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow
     AddCell(row, std::to_string(id).c_str());
     const CSVRow& result = resultsTable.items[resultsRow];
     for (int32_t c = 1; c < result.count; ++c) AddCell(row, CellText(result, c));
+}
+
+std::vector<int32_t> DamagedBKSRows(const CSVTable& bksTable)
+{
+    // Every row the upload writes after the column row is an accepted claim
+    // on an upper bound: a numeric ID, its type and value, and either no
+    // solution (an upload without validation) or a schedule whose last
+    // start, the sink's, is that value.
+    auto whole = [](const CSVRow& row) {
+        int32_t id = 0;
+        int32_t value = 0;
+        int32_t end = 0;
+        return row.count >= kResultRowCells && ParseInteger(CellText(row, 0), id) && id >= 1 && ClaimsUB(row) &&
+               ReadClaimedValue(CellText(row, 2), value) &&
+               (row.count == kResultRowCells || (ParseInteger(CellText(row, row.count - 1), end) && end == value));
+    };
+    std::vector<int32_t> damaged;
+    int32_t columnRow = 0;
+    while (columnRow < bksTable.count && bksTable.items[columnRow].count < kResultRowCells) ++columnRow;
+    for (int32_t r = columnRow + 1; r < bksTable.count; ++r)
+        if (bksTable.items[r].count > 0 && !whole(bksTable.items[r])) damaged.push_back(r);
+    return damaged;
 }
 
 int32_t NewReferenceNumber(const CSVTable& setTable, int32_t firstInstanceRow)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dataset/CSV.h"
 
@@ -36,6 +37,11 @@ int32_t ResultInstanceId(const CSVTable& setTable, const char* cell);
 // as the row of instance id: the row of that instance is replaced where it
 // stands, or a new row is appended. Cell 0 becomes the numeric ID.
 void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id);
+
+// The rows of a best-known-solutions table, after its column row, that are
+// not whole: a row cut short or damaged, which no upload would have written.
+// Empty rows do not count.
+std::vector<int32_t> DamagedBKSRows(const CSVTable& bksTable);
 
 // The reference number of a new upload: 1 plus the largest reference of the
 // instance rows from firstInstanceRow on and of the record-set blocks ("ID"

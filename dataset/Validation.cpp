@@ -8,7 +8,6 @@
 #include "dataset/Interaction.h"
 #include "dataset/Reports.h"
 #include "dataset/SetFile.h"
-#include "engine/Host.h"
 #include "engine/TextFormat.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
@@ -41,8 +40,9 @@ public:
     bool ValueMatchesLastCell() const;
     void ShowValueMismatch() const;
     void Finish();
-    // Writes the claim's report file once the claim has passed every check.
-    void SaveReport();
+    // Hands the claim's report to the upload once the claim has passed
+    // every check.
+    void SaveReport(UploadReports& reports) const;
     // Marks the claim invalid and shows the report.
     bool Fail(bool& invalid);
 
@@ -64,7 +64,7 @@ private:
     bool show_;
     int32_t n_;
     std::unique_ptr<CSchedule> schedule_;
-    // The report file's text, written only for a valid claim: a rejected
+    // The report file's text, handed on only for a valid claim: a rejected
     // one neither replaces an instance's earlier report nor adds a block of
     // start times that were never accepted.
     std::string report_;
@@ -297,20 +297,12 @@ void Claim::Finish()
     ShowReport();
 }
 
-void Claim::SaveReport()
+void Claim::SaveReport(UploadReports& reports) const
 {
-    if (psplib_) {
-        // The instance's report is replaced whole.
-        const std::string& text = report_;
-        if (!HostReplaceFile(reportPath_.c_str(), [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; }))
-            ShowError("\nError: cannot save PSPLIB report UB file %s", reportPath_.c_str());
-    } else if (korvax_) {
-        // The set's report grows by one block per valid claim.
-        if (FILE* file = HostOpen(reportPath_.c_str(), "at")) {
-            std::fputs(report_.c_str(), file);
-            std::fclose(file);
-        }
-    }
+    if (psplib_)
+        reports.Add(UploadReports::Kind::psplibUB, reportPath_, report_);
+    else if (korvax_)
+        reports.Add(UploadReports::Kind::korvax, reportPath_, report_);
 }
 
 bool Claim::ValueMatchesLastCell() const
@@ -335,7 +327,7 @@ bool Claim::Fail(bool& invalid)
 
 bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_t setRow, int32_t instanceId,
                       int32_t resultsRow, CSVTable& setTable, CSVTable& resultsTable, bool show, bool psplib,
-                      bool korvax)
+                      bool korvax, UploadReports* reports)
 {
     std::string instanceName;
     if (LoadSetInstance(setFile, engine, setRow, &instanceName, nullptr, &setTable) < 1) {
@@ -372,6 +364,6 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
         invalid = true;
         return false;
     }
-    claim.SaveReport();
+    if (reports) claim.SaveReport(*reports);
     return true;
 }

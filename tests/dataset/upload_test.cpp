@@ -522,12 +522,10 @@ TEST_F(Upload, ReportsOfAMultiModeClaimInBothFormats)
     const std::string rule(66, '=');
     EXPECT_NE(ReadFile(scratch / "S_R_LB.txt").find("\nType            :mm\n"), std::string::npos);
 
-    // The KORVAX report grows by one block per valid claim; the rejected
-    // second claim adds none.
+    // The KORVAX block of a multi-mode claim ends without a line end.
     WriteFile(setFile, set);
-    WriteFile(resultsFile, kResultsHead + "1;heuristic;7;0;1;2;0;0;3;7\n1;heuristic;5;0;1;1;0;0;3;5\n");
     run = RunAgain(true, -1, false, true);
-    EXPECT_FALSE(run.result);
+    EXPECT_TRUE(run.result) << run.output;
     const std::string block = "\nKORVAX UB report for instance 1 (j1012_3.mm)\n1 0 1\n";
     EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"), block + "2 0 1\n3 3 2\n4 7 1");
 }
@@ -545,19 +543,145 @@ TEST_F(Upload, ScheduleEndingPastTheSumOfDurationsIsAccepted)
     EXPECT_NE(ReadFile(setFile).find("\n1;idle.rcp;0;0;5;CPM;0;7;"), std::string::npos) << ReadFile(setFile);
 }
 
-// A claim whose instance does not load cannot be checked: the upload
-// changes nothing, the claims read before it included.
-TEST_F(Upload, ClaimOnAnInstanceThatDoesNotLoadChangesNothing)
+// A claim whose instance does not load cannot be checked, and that is not
+// the submission's fault: the upload stops at its row, says which file did
+// not load, and saves what the rows before it brought, reports included.
+TEST_F(Upload, ClaimOnAnInstanceThatDoesNotLoadStopsTheUploadAndSavesTheRowsBeforeIt)
 {
     const std::string set = kSetHead + kSetRows + "3;gone.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n";
-    UploadRun run = Run(set, kResultsHead + "2;heuristic;6;0;0;0;0;1;2;6\n3;heuristic;5;0;0;0;0;1;2;5\n");
-    EXPECT_FALSE(run.result);
-    EXPECT_NE(run.output.find("\nInstance 3 from set " + setFile + " cannot be open."), std::string::npos)
+    UploadRun run = Run(set,
+                        kResultsHead + "2;heuristic;6;0;0;0;0;1;2;6\n3;heuristic;5;0;0;0;0;1;2;5\n"
+                                       "1;heuristic;7;0;0;0;0;3;7\n",
+                        true, -1, false, true);
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_NE(run.output.find("\nInstance 3 from set " + setFile + " cannot be open.\nResult row 6 (3): instance 3 (" +
+                              scratch / "gone.rcp" +
+                              ") could not be checked; the upload stops here and saves the rows before it.\n"
+                              "New results:\n 1 new upper bounds\n"),
+              std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("\nInvalid data found, nothing changed."), std::string::npos) << run.output;
-    EXPECT_EQ(ReadFile(setFile), set);
-    EXPECT_FALSE(fs::exists(scratch / "S_BKS.csv"));
+    EXPECT_EQ(run.output.find("Invalid data"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadFile(setFile), kSetHead +
+                                     "1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n"
+                                     "2;four.rcp;0;0;6;CPM;0;6;1;0;0;0;0;6\n"
+                                     "3;gone.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n"
+                                     "ID;1\n# Author(s);A. Tester\n# Reference;Test paper\n# Date;2026\n");
+    EXPECT_EQ(Bks(), kBksTemplate + "2;heuristic;6;0;0;0;0;1;2;6\n");
+    EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"),
+              "\nKORVAX UB report for instance 2 (four.rcp)\n1 0 1\n1 0 1\n2 0 1\n3 0 1\n4 1 1\n5 2 1\n6 6 1\n");
 }
+
+// The reports tell what entered the record. A valid improving claim beside
+// a flawed one, a solution check, and an upload that brings nothing new
+// write no report file and leave the set file as it was.
+struct NoReportCase {
+    const char* name;
+    std::string rows;
+    int32_t checkId;
+    bool psplib;
+    bool korvax;
+    bool setKept;
+};
+
+const std::string kValidClaim = "2;heuristic;6;0;0;0;0;1;2;6\n";
+const std::string kFlawedClaim = "1;heuristic;4;0;0;0;0;0;4\n";  // resources overloaded
+
+const NoReportCase kNoReportCases[] = {
+    {"RejectedUploadWithKorvax", kValidClaim + kFlawedClaim, -1, false, true, true},
+    {"RejectedUploadWithPSPLIB", kValidClaim + kFlawedClaim, -1, true, false, true},
+    {"SolutionCheck", kValidClaim, 2, true, false, false},
+    {"NothingNew", "2;heuristic;10;0;0;0;0;1;2;10\n2;lower bound;5;0\n", -1, true, false, true},
+};
+
+class UploadWithoutReport : public Upload, public testing::WithParamInterface<NoReportCase> {};
+
+TEST_P(UploadWithoutReport, WritesNoReportFile)
+{
+    const NoReportCase& c = GetParam();
+    UploadRun run = Run(kSet, kResultsHead + c.rows, true, c.checkId, c.psplib, c.korvax);
+    for (const char* report : {"S_KORVAXreport.txt", "S_UB_four.rcp.txt", "S_UB_three.rcp.txt", "S_R_LB.txt"})
+        EXPECT_FALSE(fs::exists(scratch / report)) << report << "\n" << run.output;
+    if (c.setKept) {
+        EXPECT_EQ(ReadFile(setFile), kSet);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, UploadWithoutReport, testing::ValuesIn(kNoReportCases),
+                         [](const testing::TestParamInfo<NoReportCase>& test) { return test.param.name; });
+
+// A rejected upload, then the corrected file twice: the KORVAX report holds
+// the valid claim's block once.
+TEST_F(Upload, CorrectedUploadSentTwiceMakesOneKorvaxBlock)
+{
+    UploadRun run = Run(kSet, kResultsHead + kValidClaim + kFlawedClaim, true, -1, false, true);
+    ASSERT_FALSE(run.result) << run.output;
+    WriteFile(resultsFile, kResultsHead + kValidClaim);
+    for (int upload = 0; upload < 2; ++upload) {
+        run = RunAgain(true, -1, false, true);
+        EXPECT_TRUE(run.result) << run.output;
+    }
+    EXPECT_EQ(ReadFile(scratch / "S_KORVAXreport.txt"),
+              "\nKORVAX UB report for instance 2 (four.rcp)\n1 0 1\n1 0 1\n2 0 1\n3 0 1\n4 1 1\n5 2 1\n6 6 1\n");
+}
+
+// A best-known-solutions file cut short or damaged (damaged_BKS.csv: the
+// last start of instance 2's schedule is missing, instance 7's value is no
+// number, and the file ends inside the type of instance 6) is named with
+// those rows. The upload goes on, replaces instance 1's row with its new
+// schedule, and saves every other row as it was read.
+TEST_F(Upload, BKSFileThatDoesNotReadWholeIsNamedAndItsOtherRowsKept)
+{
+    const std::string bks = ReadFile(kData + "damaged_BKS.csv");
+    WriteFile(scratch / "S_BKS.csv", bks);
+    UploadRun run = Run(kSet, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(run.output.rfind("\nBKS file " + scratch / "S_BKS.csv" +
+                                   " does not read whole; truncated or damaged rows (instance): 8 (2), 11 (7), 12 (6). "
+                                   "The file keeps every row as it stands; the upper bounds of these instances may "
+                                   "lack the schedule behind them.\nNew results:",
+                               0),
+              0u)
+        << run.output;
+    std::string expected = bks;
+    expected.replace(expected.find("1;heuristic;9;0;0;0;0;5;9"), 25, "1;heuristic;7;0;0;0;0;3;7");
+    EXPECT_EQ(Bks(), expected + "\n");
+}
+
+struct BKSRowCase {
+    const char* name;
+    const char* row;
+    bool damaged;
+};
+
+const BKSRowCase kBKSRowCases[] = {
+    {"SingleModeSchedule", "1;heuristic;7;3;0;0;0;3;7", false},
+    {"NoSchedule", "1;heuristic;7;3", false},
+    {"MultiModeSchedule", "7;optimal;11;20;1;2;0;0;4;11", false},
+    {"SATFormSchedule", "3;heuristic;5;0;tftt;0;0;5", false},
+    {"LastStartCutOff", "1;heuristic;7;3;0;0;0;3", true},
+    {"CutBeforeTheTime", "1;heuristic;7", true},
+    {"IdIsNoNumber", "1x;heuristic;7;3", true},
+    {"IdZero", "0;heuristic;7;3", true},
+    {"TypeCutShort", "1;heur;7;3", true},
+    {"NotAnUpperBound", "1;lower bound;7;3", true},
+    {"ValueIsNoNumber", "1;heuristic;7a;3", true},
+    {"ScheduleEndsElsewhere", "1;heuristic;7;3;0;0;0;3;8", true},
+};
+
+class BKSRow : public testing::TestWithParam<BKSRowCase> {};
+
+TEST_P(BKSRow, IsDamagedWhenNoUploadCouldHaveWrittenIt)
+{
+    ScratchFolder scratch;
+    CSVTable table;
+    // An empty line and the header rows never count.
+    dataset_test::LoadText(table, scratch, kBksTemplate + "\n" + GetParam().row + "\n");
+    EXPECT_EQ(DamagedBKSRows(table), GetParam().damaged ? std::vector<int32_t>{8} : std::vector<int32_t>{});
+    FreeCSVData(table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BKSRow, testing::ValuesIn(kBKSRowCases),
+                         [](const testing::TestParamInfo<BKSRowCase>& test) { return test.param.name; });
 
 // A rejected claim leaves the instance's PSPLIB report of an earlier valid
 // claim as it was: the report is written only for a claim that passes.
