@@ -181,6 +181,21 @@ TEST_P(ReportOption, WritesTheReportsQuandrelWrites)
     EXPECT_GT(FolderFiles(window).size(), 3u);    // the set, results, BKS files and a report
 }
 
+// A valid improving claim before a broken one: the upload is rejected and,
+// as in Quandrel, no report tells of the valid claim.
+TEST_P(ReportOption, ARejectedUploadWritesNoReport)
+{
+    WriteResults(kResultsHead + ClaimRow("2", "heuristic", FeasibleStarts(J30Folder() / files[1], 2)) +
+                 BrokenResults().substr(kResultsHead.size()));
+    RunQuandrel(quandrel, {"S.csv", "R.csv", GetParam().keyword, kDataPath});
+    OpenWindowSet();
+    RunMenu(frame, GetParam().option);
+    OpenWindowResults();
+    ExpectSameFiles();
+    EXPECT_EQ(FolderFiles(window).size(), 2u);  // the set and results files only
+    EXPECT_TRUE(Reported("Invalid data found, nothing changed."));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ReportOption,
                          testing::Values(ReportCase{"PSPLIB", ID_PSPLIB}, ReportCase{"KORVAX", ID_KORVAX}),
                          [](const testing::TestParamInfo<ReportCase>& p) { return std::string(p.param.keyword); });
