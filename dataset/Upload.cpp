@@ -277,12 +277,17 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
     const int32_t lb = CellInt(setRow, kColLBValue);
     const int32_t ub = CellInt(setRow, kColUBValue);
     const int32_t opt = CellInt(setRow, kColOPTValue);
-    if (lb == ub) ++counters_.closedAnalysed;
-
-    tables_.bestLB[s] = lb;
-    tables_.bestUB[s] = ub;
-    if (setRow.count > kColCPM) tables_.cpm[s] = CellInt(setRow, kColCPM);
+    // The row counts for the summary and the performance report once it is
+    // handled; a row whose claim could not be checked is left, whole, to a
+    // later upload.
+    auto count = [&] {
+        if (lb == ub) ++counters_.closedAnalysed;
+        tables_.bestLB[s] = lb;
+        tables_.bestUB[s] = ub;
+        if (setRow.count > kColCPM) tables_.cpm[s] = CellInt(setRow, kColCPM);
+    };
     if (!ClaimsUB(row) && !ClaimsLB(row)) {
+        count();
         ShowError("\nResult row %d (%s) has the type \"%s\", none of \"optimal\", \"heuristic\" and \"lower bound\"; "
                   "it claims nothing.",
                   r + 1, CellText(row, 0), CellText(row, 1));
@@ -296,14 +301,15 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
         return true;
     }
     const int32_t time = CellInt(row, 3);
-    if (ClaimsUB(row) && (tables_.claimedUB[s] == -1 || value < tables_.claimedUB[s])) tables_.claimedUB[s] = value;
-    if (ClaimsLB(row) && (tables_.claimedLB[s] == -1 || value > tables_.claimedLB[s])) tables_.claimedLB[s] = value;
 
     // A claim that improves the bound is validated once; in a solution
     // check that validation is the shown one.
     const bool improving = ClaimsUB(row) && validate_ && (ub == 0 || value < ub);
     const bool showing = id == checkId_ && ClaimsUB(row);
     if ((showing || improving) && !CheckClaim(r, s, id, showing, improving)) return false;
+    count();
+    if (ClaimsUB(row) && (tables_.claimedUB[s] == -1 || value < tables_.claimedUB[s])) tables_.claimedUB[s] = value;
+    if (ClaimsLB(row) && (tables_.claimedLB[s] == -1 || value > tables_.claimedLB[s])) tables_.claimedLB[s] = value;
     if (ClaimsLB(row)) ClaimLB(s, id, value, time, lb, ub);
     if (ClaimsUB(row)) ClaimUB(r, s, id, value, time, lb, ub);
     if (IsType(row, "optimal") && opt == 0) {

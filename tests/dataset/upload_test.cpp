@@ -561,6 +561,11 @@ TEST_F(Upload, ClaimOnAnInstanceThatDoesNotLoadStopsTheUploadAndSavesTheRowsBefo
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Invalid data"), std::string::npos) << run.output;
+    // The performance report covers the rows handled: instance 3's claim
+    // is not among them.
+    EXPECT_NE(run.output.find("\nInstances: 1\nUpper Bounds: 1\n- Average deviations:\n  - over CPM: 0.00%\n"),
+              std::string::npos)
+        << run.output;
     EXPECT_EQ(ReadFile(setFile), kSetHead +
                                      "1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n"
                                      "2;four.rcp;0;0;6;CPM;0;6;1;0;0;0;0;6\n"
