@@ -355,6 +355,37 @@ TEST(FurtherLoads, DIMACSGraphOfExtremeCounts)
     EXPECT_EQ(engine.ActivityCount(), -2);
 }
 
+// Vertices without edges belong to the graph, up to the thousand that a
+// file may announce without backing them.
+TEST(FurtherLoads, DIMACSGraphVerticesWithoutEdges)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int n;  // -2: the load fails
+        std::vector<std::pair<int, std::vector<int>>> successorRows;
+    };
+    std::string repeated = "c\np 1100 200\n";
+    for (int k = 0; k < 200; ++k) repeated += "e 1 2\n";
+    const Case cases[] = {
+        {"OneEdgeOfThree", "c\np 3 1\ne 1 2\n", 3, {{0, {1, 3}}, {1, {2}}, {2, {4}}, {3, {4}}}},
+        {"NoEdges", "c\np 2 0\n", 2, {{0, {1, 2}}, {1, {3}}, {2, {3}}}},
+        {"AThousandWithoutEdges", "c\np 1002 1\ne 1 2\n", 1002, {{1000, {1003}}}},
+        {"OneMore", "c\np 1003 1\ne 1 2\n", -2, {}},
+        // An edge given again names no further vertex.
+        {"OneEdgeRepeated", repeated, -2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        LoadText(engine, c.text, kGraph);
+        ASSERT_EQ(engine.ActivityCount(), c.n);
+        for (int i = 1; i <= c.n; ++i) ASSERT_EQ(engine.Duration(i), 1) << i;
+        for (const auto& [activity, row] : c.successorRows)
+            EXPECT_EQ(Row(engine.successors, activity), row) << "successors of " << activity;
+    }
+}
+
 TEST(FurtherLoads, JobShopCountsMustFitTogether)
 {
     CRCPSP engine;
