@@ -428,14 +428,17 @@ TEST(BoundChain, ProjectWithoutActivities)
 TEST(IncompatibilityBounds, SetBoundVariantOneRaisesTheEngineBound)
 {
     // 1 -> 2 -> 3 beside an activity 4 that fits with all of them: the
-    // critical path of what stays outside the set raises LB even with
-    // windows passed in.
+    // critical path of what stays outside the set, the chain of 9, raises LB
+    // even with windows passed in. The capacity bound of the same activities
+    // raises it to 3 on its own; 9 is the optimum.
+    const SingleModeInstance instance{{2, 3, 4, 1}, {4}, {{1}, {1}, {1}, {1}}, {{1, 2}, {2, 3}}};
+    ASSERT_EQ(test_rcpsp::BruteForce(instance).Optimum(), 9);
     CRCPSP engine;
-    Build(engine, SingleModeInstance{{2, 3, 4, 1}, {4}, {{1}, {1}, {1}, {1}}, {{1, 2}, {2, 3}}});
+    Build(engine, instance);
     engine.lowerBound = 0;
     TVector<int> es = engine.earliestStart, ls = engine.latestStart;
     engine.IncompatibleSetBound(4, es, ls);
-    EXPECT_GE(engine.lowerBound, 1);
+    EXPECT_EQ(engine.lowerBound, 9);
     engine.lowerBound = 0;
     engine.IncompatibleSetBound(3, es, ls);
     EXPECT_EQ(engine.lowerBound, 0);
