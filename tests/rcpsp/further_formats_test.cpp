@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -274,6 +276,30 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// Activity 3 names itself as its predecessor; otherwise the file is
+// boctor_example.prb with one number after the capacities, which a reader
+// ignores. A reader that dropped the predecessor, or passed over it and read
+// the next number as one, would load the file with numbers it does not hold.
+TEST(FurtherFails, BoctorPredecessorThatCannotPrecede)
+{
+    std::ifstream in(Fixture("fail_boctor_predecessor.prb"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string damaged = text.str();
+    CRCPSP engine;
+    LoadText(engine, damaged, kBoctor);
+    EXPECT_EQ(engine.ActivityCount(), -2);
+
+    std::string repaired = damaged;
+    const size_t at = repaired.find("\n1 3\n");
+    ASSERT_NE(at, std::string::npos);
+    repaired.replace(at, 5, "\n1 1\n");
+    LoadText(engine, repaired, kBoctor);
+    ASSERT_EQ(engine.ActivityCount(), 3);
+    EXPECT_EQ(Row(engine.successors, 1), (std::vector<int>{2, 3}));
+    EXPECT_EQ(engine.Capacity(1), 4);
+}
 
 // Comment lines of the SAT block, each in an instance of its own.
 struct CommentCase {
