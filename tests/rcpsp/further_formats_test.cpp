@@ -268,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"fail_sat_based_unclosed.rcs", kSATBased},
                       std::pair{"fail_sat_based_literal_range.rcs", kSATBased},
                       std::pair{"fail_sat_based_number_range.rcs", kSATBased},
+                      // The SAT part was read whole: it leaves with the network.
+                      std::pair{"fail_sat_based_network_short.rcs", kSATBased},
                       // Any other file in a further format.
                       std::pair{"sat_based.rcs", kJobShop}, std::pair{"binpack_example.txt", kGraph}),
     [](const auto& p) {
