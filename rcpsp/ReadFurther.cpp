@@ -46,6 +46,11 @@ bool NextInteger(TokenStream& stream, int32_t& value)
     return stream.Next(token) && ParseInteger(token, value);
 }
 
+// Vertices without edges a graph file may announce. Nothing in the file backs
+// them, so without a limit a header of a few bytes ("p 99999 0") could claim
+// a huge instance; a thousand of them load in a tenth of a second.
+constexpr int64_t kMaxVerticesWithoutEdges = 1000;
+
 // Gives every activity a requirement on every resource, 0 until set.
 void ClearRequirements(CRCPSP& engine)
 {
@@ -121,9 +126,9 @@ bool CRCPSP::ReadJobShop(FILE* file)
 }
 
 // A title line, then "p n e" and e lines "e a b". Vertices are activities of
-// duration 1 without resources; an edge a -> b with a < b is an arc, the
-// others are counted and dropped; an edge at a vertex the header does not
-// have fails the file.
+// duration 1 without resources, those without edges too; an edge a -> b with
+// a < b is an arc, the others are counted and dropped; an edge at a vertex
+// the header does not have fails the file.
 bool CRCPSP::ReadGraph(FILE* file)
 {
     std::string line;
@@ -147,14 +152,18 @@ bool CRCPSP::ReadGraph(FILE* file)
             edges.emplace_back(a, b);
         }
     }
-    // The vertices have no lines of their own: a vertex count beyond the
-    // edges' two ends names vertices that nothing in the file backs, and a
-    // header of a few bytes could otherwise claim a huge instance.
-    if (n <= 0 || owed != 0 || n > kMaxReadActivities || n > 2 * static_cast<int64_t>(edges.size())) return false;
+    if (n <= 0 || owed != 0 || n > kMaxReadActivities) return false;
     // An edge names vertices 1..n; the writer's edges into the sink end at
     // n + 1.
-    for (const auto& [from, to] : edges)
+    std::vector<bool> named(static_cast<size_t>(n) + 2, false);
+    for (const auto& [from, to] : edges) {
         if (from < 1 || from > n || to < 1 || to > n + 1) return false;
+        named[from] = named[to] = true;
+    }
+    // A vertex without edges is part of the graph, but nothing in the file
+    // backs it: vertices have no lines of their own.
+    const auto bare = n - std::count(named.begin() + 1, named.begin() + n + 1, true);
+    if (bare > kMaxVerticesWithoutEdges) return false;
     SetActivityCount(n);
     SetResourceCount(0);
     for (int32_t i = 1; i <= n; ++i) SetDuration(i, 1);

@@ -191,10 +191,10 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
             break;
         }
         case Section::Availabilities: {
-            // The section ends without the line of capacities.
-            if (Has(line, "****")) return false;
             std::vector<std::string_view> tokens = SplitTokens(line);
-            // Titles and resource names come before the number line.
+            // Titles, resource names and lines of stars (a title or a line
+            // of stars may stand twice) come before the number line; the
+            // first line that leads with a digit holds the capacities.
             if (tokens.empty() || tokens[0][0] < '0' || tokens[0][0] > '9') break;
             if (tokens.size() != static_cast<size_t>(resources)) return false;
             for (int32_t r = 1; r <= resources; ++r) {

@@ -152,7 +152,9 @@ const DamagedCase kDamagedCases[] = {
      Edited(kMultiMode, {{"         2     5       2    1\n", "         2     5       2    1\n         3     5       2    1\n"}})},
     // Availabilities.
     {"CapacityMissing", "sm", Edited(kPSPLIB, {{"    4    5\n", "    4\n"}})},
-    {"CapacitiesAfterTheStars", "sm", Edited(kPSPLIB, {{"  R 1  R 2\n    4    5\n", std::string("  R 1  R 2\n") + kStars + "    4    5\n"}})},
+    // The section's stars and titles may stand twice; its number line may
+    // not be missing.
+    {"CapacityLineMissing", "sm", Edited(kPSPLIB, {{"  R 1  R 2\n    4    5\n", "  R 1  R 2\n"}})},
     // Header values come from their own lines only: joined to the line
     // before it, the job count line gives the generator's seed.
     {"JobCountJoinedToTheSeedLine", "sm",

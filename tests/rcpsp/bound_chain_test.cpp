@@ -137,6 +137,25 @@ TEST(IncompatibilityBounds, ZeroDurationNeverForcesAPairApart)
     }
 }
 
+// A (4, needs 2) and V (4, needs 2) run side by side on a capacity of 4;
+// X (0, needs 1) sits between P and Q, each of 2 periods without needs. The
+// three need 5 together, but X takes no time: they never have to be
+// sequenced. The optimum is 4; a triplet of A, V and X would delay the
+// project to 6.
+TEST(IncompatibilityBounds, ZeroDurationNeverInATriplet)
+{
+    const SingleModeInstance instance{{4, 4, 2, 0, 2}, {4}, {{2}, {2}, {0}, {1}, {0}}, {{3, 4}, {4, 5}}};
+    ASSERT_EQ(test_rcpsp::BruteForce(instance).Optimum(), 4);
+    for (int a : {1, 4}) {
+        CRCPSP engine;
+        Build(engine, instance);
+        TVector<int> es = engine.earliestStart, ls = engine.latestStart;
+        EXPECT_EQ(engine.IncompatiblePairsBound(a, es, ls), 4) << a;
+        EXPECT_EQ(engine.tripletCount, 0) << a;
+        EXPECT_LE(engine.lowerBound, 4) << a;
+    }
+}
+
 // ---- reasoning tests ------------------------------------------------------
 
 TEST(ReasoningTests, PairTestVerdicts)
@@ -428,14 +447,17 @@ TEST(BoundChain, ProjectWithoutActivities)
 TEST(IncompatibilityBounds, SetBoundVariantOneRaisesTheEngineBound)
 {
     // 1 -> 2 -> 3 beside an activity 4 that fits with all of them: the
-    // critical path of what stays outside the set raises LB even with
-    // windows passed in.
+    // critical path of what stays outside the set, the chain of 9, raises LB
+    // even with windows passed in. The capacity bound of the same activities
+    // raises it to 3 on its own; 9 is the optimum.
+    const SingleModeInstance instance{{2, 3, 4, 1}, {4}, {{1}, {1}, {1}, {1}}, {{1, 2}, {2, 3}}};
+    ASSERT_EQ(test_rcpsp::BruteForce(instance).Optimum(), 9);
     CRCPSP engine;
-    Build(engine, SingleModeInstance{{2, 3, 4, 1}, {4}, {{1}, {1}, {1}, {1}}, {{1, 2}, {2, 3}}});
+    Build(engine, instance);
     engine.lowerBound = 0;
     TVector<int> es = engine.earliestStart, ls = engine.latestStart;
     engine.IncompatibleSetBound(4, es, ls);
-    EXPECT_GE(engine.lowerBound, 1);
+    EXPECT_EQ(engine.lowerBound, 9);
     engine.lowerBound = 0;
     engine.IncompatibleSetBound(3, es, ls);
     EXPECT_EQ(engine.lowerBound, 0);

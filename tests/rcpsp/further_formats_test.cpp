@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -266,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"fail_sat_based_unclosed.rcs", kSATBased},
                       std::pair{"fail_sat_based_literal_range.rcs", kSATBased},
                       std::pair{"fail_sat_based_number_range.rcs", kSATBased},
+                      // The SAT part was read whole: it leaves with the network.
+                      std::pair{"fail_sat_based_network_short.rcs", kSATBased},
                       // Any other file in a further format.
                       std::pair{"sat_based.rcs", kJobShop}, std::pair{"binpack_example.txt", kGraph}),
     [](const auto& p) {
@@ -274,6 +278,30 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
+
+// Activity 3 names itself as its predecessor; otherwise the file is
+// boctor_example.prb with one number after the capacities, which a reader
+// ignores. A reader that dropped the predecessor, or passed over it and read
+// the next number as one, would load the file with numbers it does not hold.
+TEST(FurtherFails, BoctorPredecessorThatCannotPrecede)
+{
+    std::ifstream in(Fixture("fail_boctor_predecessor.prb"));
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string damaged = text.str();
+    CRCPSP engine;
+    LoadText(engine, damaged, kBoctor);
+    EXPECT_EQ(engine.ActivityCount(), -2);
+
+    std::string repaired = damaged;
+    const size_t at = repaired.find("\n1 3\n");
+    ASSERT_NE(at, std::string::npos);
+    repaired.replace(at, 5, "\n1 1\n");
+    LoadText(engine, repaired, kBoctor);
+    ASSERT_EQ(engine.ActivityCount(), 3);
+    EXPECT_EQ(Row(engine.successors, 1), (std::vector<int>{2, 3}));
+    EXPECT_EQ(engine.Capacity(1), 4);
+}
 
 // Comment lines of the SAT block, each in an instance of its own.
 struct CommentCase {
@@ -353,6 +381,37 @@ TEST(FurtherLoads, DIMACSGraphOfExtremeCounts)
     EXPECT_EQ(engine.ActivityCount(), -2);
     LoadText(engine, "c\np 2 1\ne 1 99999999999\n", kGraph);
     EXPECT_EQ(engine.ActivityCount(), -2);
+}
+
+// Vertices without edges belong to the graph, up to the thousand that a
+// file may announce without backing them.
+TEST(FurtherLoads, DIMACSGraphVerticesWithoutEdges)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int n;  // -2: the load fails
+        std::vector<std::pair<int, std::vector<int>>> successorRows;
+    };
+    std::string repeated = "c\np 1100 200\n";
+    for (int k = 0; k < 200; ++k) repeated += "e 1 2\n";
+    const Case cases[] = {
+        {"OneEdgeOfThree", "c\np 3 1\ne 1 2\n", 3, {{0, {1, 3}}, {1, {2}}, {2, {4}}, {3, {4}}}},
+        {"NoEdges", "c\np 2 0\n", 2, {{0, {1, 2}}, {1, {3}}, {2, {3}}}},
+        {"AThousandWithoutEdges", "c\np 1002 1\ne 1 2\n", 1002, {{1000, {1003}}}},
+        {"OneMore", "c\np 1003 1\ne 1 2\n", -2, {}},
+        // An edge given again names no further vertex.
+        {"OneEdgeRepeated", repeated, -2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        LoadText(engine, c.text, kGraph);
+        ASSERT_EQ(engine.ActivityCount(), c.n);
+        for (int i = 1; i <= c.n; ++i) ASSERT_EQ(engine.Duration(i), 1) << i;
+        for (const auto& [activity, row] : c.successorRows)
+            EXPECT_EQ(Row(engine.successors, activity), row) << "successors of " << activity;
+    }
 }
 
 TEST(FurtherLoads, JobShopCountsMustFitTogether)

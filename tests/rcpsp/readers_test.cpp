@@ -103,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadCase{"tiny.sm", kPSPLIB, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
         LoadCase{"wrapped.sm", kPSPLIB, 6, 1, 0, {1, 1, 1, 1, 1, 1}, {1}, kWrappedArcs, 2},
+        // A line of stars and a title that stand twice before the capacities
+        // are passed over like the first ones.
+        LoadCase{"doubled_lines.sm", kPSPLIB, 3, 2, 0, {3, 4, 2}, {4, 5}, kTinyArcs, 5},
+        LoadCase{"doubled_lines_tabs.mm", kPSPLIB, 2, 2, 1, {3, 2}, {4, 7}, kMultiModeArcs, 5},
         LoadCase{"zero_resources.sm", kPSPLIB, 2, 0, 0, {2, 3}, {}, {{0, {1}}, {1, {2}}, {2, {3}}}, 5},
         // Shortest modes are selected by preprocessing.
         LoadCase{"tiny.mm", kPSPLIB, 2, 2, 1, {3, 2}, {4, 7}, kMultiModeArcs, 5},

@@ -155,6 +155,40 @@ TEST(SubProjectBound, TrialWindowsAlreadyEmptyRaiseNothing)
     EXPECT_EQ(engine.lowerBound, before);
 }
 
+// Every activity needs the one unit of the resource, so the optimum is the
+// sum of the durations, 12, one more than the critical path. With the upper
+// bound at the optimum the engine's latest starts are those of a strictly
+// better schedule, ending at 11. The loop of the timed test raises the sink
+// from 11 to 12; past the windows' horizon the sink has negative slack and
+// nothing the sub-project lags add can refute a bound any more.
+TEST(SubProjectBound, TheLoopStopsWhereTheSinkHasNoSlackLeft)
+{
+    SingleModeInstance instance;
+    instance.durations = {2, 2, 3, 1, 1, 3};
+    instance.capacities = {1};
+    instance.requirements = {{1}, {1}, {1}, {1}, {1}, {1}};
+    instance.arcs = {{1, 2}, {2, 3}, {2, 5}, {2, 6}, {3, 5}, {3, 6}, {4, 6}, {5, 6}};
+    ASSERT_EQ(BruteForce(instance).Optimum(), 12);
+    CRCPSP engine;
+    Build(engine, instance);
+    ASSERT_EQ(engine.cpmLength, 11);
+    engine.SetUpperBound(12);
+    const int sink = 7;
+    ASSERT_EQ(engine.latestStart[sink], 11);
+
+    // As the timed test runs it, with a step limit of its own.
+    TVector<int> es(engine.earliestStart), ls(engine.latestStart);
+    int lb = es[sink];
+    for (int step = 0; step < 10 && engine.SubProjectBound(lb, es, ls); ++step) {
+        ++engine.earliestStart[sink];
+        es = engine.earliestStart;
+        ls = engine.latestStart;
+        lb = es[sink];
+    }
+    EXPECT_EQ(lb, 12);
+    EXPECT_LE(engine.lowerBound, 12);
+}
+
 // Three parallel activities between two others, each in mode 1 (d1, r10) or
 // mode 2 (d2, r1) on a capacity of 10: all in mode 2 end after 2 periods,
 // while the selected shortest modes need 3 one after the other.

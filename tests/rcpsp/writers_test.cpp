@@ -384,6 +384,51 @@ TEST(SolutionPrint, MultiModeListsTheSelectedModes)
     EXPECT_NE(printed.console.find("\ntime  4| activities on progress"), std::string::npos);
 }
 
+// A SAT-based instance whose activity B is left out: as the results upload
+// does, its literal is false and its duration 0. Only the realized
+// activities are listed, under their labels (the dummies stand for the two
+// "0|0" entries), and every time is shown divided by the factor 10.
+TEST(SolutionPrint, SATPartShowsTheRealizedActivitiesInScaledTime)
+{
+    CRCPSP engine;
+    LoadText(engine,
+             "<satk>\nc labels [A] [B] [C]\nc #1 2\nc #2 0\nc (multiply factor 10)\n"
+             "p satk 5 2\n1 1 0\n1 5 0\n</satk>\n"
+             "<rcpsp>\n5 1\n4\n0 0 3 2 3 4\n15 2 1 5\n20 3 1 5\n10 1 1 5\n0 0 0\n",
+             7);
+    ASSERT_EQ(engine.ActivityCount(), 3);
+    ASSERT_EQ(engine.timeFactor, 10);
+    TSATPB& sat = engine.SATPart();
+    for (const int literal : {1, 2, -3, 4, 5}) sat.Assign(literal, -1);
+    ASSERT_FALSE(sat.contradiction);
+    engine.duration[2] = 0;
+    engine.Preprocess();
+    SetBestSchedule(engine, {0, 0, 0, 5, 15});
+
+    const Printed printed = Print(engine);
+    EXPECT_EQ(printed.file, "\n0 0 5 15 \n0[0|0] 1[A] 1[C] \n");
+    EXPECT_EQ(printed.console,
+              "\njob/mod:     ES    ST   job/mod:     ES    ST   job/mod:     ES    ST   \n"
+              "  0[0|0]:  0.00  0.00       1[A]:  0.00  0.00       1[C]:  0.00  0.50   \n"
+              "  2[0|0]:  1.50  1.50   \n"
+              "\ntime   4| activities on progress"
+              "\n 0.00  2| 1[A] "
+              "\n 0.50  3| 1[A] 1[C] "
+              "\n 1.50  0| ");
+
+    std::string text;
+    engine.PrintSolutionText(text);
+    EXPECT_EQ(text,
+              "0 0 5 15 \n0[0|0] 1[A] 1[C] \n"
+              "\njob/mod:\tES\tST\tjob/mod:\tES\tST\tjob/mod:\tES\tST\n"
+              "0[0|0]:\t 0.00\t 0.00\t1[A]:\t 0.00\t 0.00\t1[C]:\t 0.00\t 0.50\t\n"
+              "2[0|0]:\t 1.50\t 1.50\t\n"
+              "\ntime\t 4\t| activities on progress"
+              "\n 0.00\t  2\t| 1[A] "
+              "\n 0.50\t  3\t| 1[A] 1[C] "
+              "\n 1.50\t  0\t| ");
+}
+
 // Labels of a SAT-based instance: groups start at the file numbers of
 // labelIndex; the last entry is the sink's group.
 struct LabelCase {
