@@ -44,6 +44,10 @@ bool FileExists(const std::string& path)
     return stat(HostPath(path.c_str()).c_str(), &info) == 0;
 }
 
+// A claimed value, and its CPU time, is a whole number of 0 or more, blanks
+// around it allowed: any other text would be read as some number and saved
+// with a bound.
+bool ReadClaimedValue(const char* text, int32_t& value) { return ParseInteger(text, value) && value >= 0; }
 
 // Counters of one upload, in the order the summary reports them.
 struct Counters {
@@ -80,12 +84,12 @@ private:
     bool ReadFiles();
     bool FindLayout();
     void AppendRecordSet();
+    bool TimeIsWhole(int32_t r);
     int32_t InstanceOf(int32_t r);
     int32_t SetRowOf(int32_t id);
     // Handles result row r; false when the loop must end (a claim that could
     // not be checked).
     bool HandleRow(int32_t r, int32_t& shown);
-    bool ReadRowCount(int32_t r, int32_t column, const char* name, int32_t& count);
     void ClaimLB(int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub);
     void ClaimUB(int32_t r, int32_t s, int32_t id, int32_t value, int32_t time, int32_t lb, int32_t ub);
     void Summarise();
@@ -174,6 +178,18 @@ void UploadRun::AppendRecordSet()
     }
 }
 
+// A time that is no whole number makes the upload invalid, as a value does.
+bool UploadRun::TimeIsWhole(int32_t r)
+{
+    const CSVRow& row = results_.items[r];
+    int32_t time = 0;
+    if (ReadClaimedValue(CellText(row, 3), time)) return true;
+    invalid_ = true;
+    ShowError("\nResult row %d (%s): the time \"%s\" is not a whole number of 0 or more.", r + 1, CellText(row, 0),
+              CellText(row, 3));
+    return false;
+}
+
 int32_t UploadRun::InstanceOf(int32_t r)
 {
     const CSVRow& row = results_.items[r];
@@ -231,19 +247,6 @@ void UploadRun::ClaimUB(int32_t r, int32_t s, int32_t id, int32_t value, int32_t
         ++counters_.openUpdated;
 }
 
-// A claimed value and its CPU time are whole numbers of 0 or more, blanks
-// around them allowed: any other text would be read as some number and saved
-// with a bound. Anything else makes the upload invalid.
-bool UploadRun::ReadRowCount(int32_t r, int32_t column, const char* name, int32_t& count)
-{
-    const CSVRow& row = results_.items[r];
-    if (ParseInteger(CellText(row, column), count) && count >= 0) return true;
-    invalid_ = true;
-    ShowError("\nResult row %d (%s): the %s \"%s\" is not a whole number of 0 or more.", r + 1, CellText(row, 0),
-              name, CellText(row, column));
-    return false;
-}
-
 bool UploadRun::HandleRow(int32_t r, int32_t& shown)
 {
     const int32_t id = InstanceOf(r);
@@ -279,8 +282,14 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
         return true;
     }
     int32_t value = 0;
-    int32_t time = 0;
-    if (!ReadRowCount(r, 2, "value", value) || !ReadRowCount(r, 3, "time", time)) return true;
+    if (!ReadClaimedValue(CellText(row, 2), value)) {
+        invalid_ = true;
+        ShowError("\nResult row %d (%s): the value \"%s\" is not a whole number of 0 or more.", r + 1,
+                  CellText(row, 0), CellText(row, 2));
+        return true;
+    }
+    if (!TimeIsWhole(r)) return true;
+    const int32_t time = CellInt(row, 3);
     if (ClaimsUB(row) && (tables_.claimedUB[s] == -1 || value < tables_.claimedUB[s])) tables_.claimedUB[s] = value;
     if (ClaimsLB(row) && (tables_.claimedLB[s] == -1 || value > tables_.claimedLB[s])) tables_.claimedLB[s] = value;
 
