@@ -15,7 +15,8 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n'; }
+// Blanks, tabs, line ends and commas all separate the words of the text.
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A line whose first character is 'c' is a comment, to its end.
 void BlankComments(char* text)
@@ -36,7 +37,7 @@ void CollapseBlanks(char* text)
 {
     char* out = text;
     for (const char* p = text; *p; ++p) {
-        const char c = IsBlank(*p) ? ' ' : *p;
+        const char c = IsSeparator(*p) ? ' ' : *p;
         if (c == ' ' && out > text && out[-1] == ' ') continue;
         *out++ = c;
     }
