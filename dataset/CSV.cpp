@@ -1,14 +1,12 @@
 #include "dataset/CSV.h"
 
-#include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "dataset/Interaction.h"
 #include "engine/Host.h"
-#include "engine/Numbers.h"
+#include "engine/TextFormat.h"
 
 namespace {
 
@@ -157,8 +155,7 @@ const char* CellText(const CSVRow& row, int32_t column)
 
 int32_t TextInt(const char* text)
 {
-    if (!text) return 0;
-    return ClampToInt32(std::strtoll(text, nullptr, 10));
+    return text ? LeadingInteger(text) : 0;
 }
 
 int32_t CellInt(const CSVRow& row, int32_t column) { return TextInt(CellText(row, column)); }

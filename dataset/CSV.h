@@ -69,8 +69,10 @@ std::string FormatDecimalComma(double value);
 // grows the row.
 const char* CellText(const CSVRow& row, int32_t column);
 
-// A cell read with the standard decimal integer conversion (leading blanks,
-// a sign, digits; "2,500" reads 2, a text such as "CPM" reads 0). A missing
-// cell reads 0; a number beyond 32 bits reads as the nearest 32-bit value.
+// A cell read with the standard decimal integer conversion (LeadingInteger:
+// leading blanks, a sign, digits; "2,500" reads 2, a text such as "CPM" reads
+// 0). A missing cell reads 0; a number beyond 32 bits reads as the nearest
+// 32-bit value. The numeric cells of a set file are read so; a cell that must
+// be a whole number, as those of a result row, is read with ParseInteger.
 int32_t CellInt(const CSVRow& row, int32_t column);
 int32_t TextInt(const char* text);

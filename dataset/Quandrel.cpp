@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/Generation.h"
@@ -12,7 +13,7 @@
 #include "dataset/SetFile.h"
 #include "dataset/Subset.h"
 #include "dataset/Upload.h"
-#include "rcpsp/ReadText.h"
+#include "engine/TextFormat.h"
 
 namespace {
 
@@ -98,14 +99,13 @@ void TakeDataPath(const std::string& argument)
 
 // The ID of "checkSolution:<id>": the text from the 15th character of the
 // argument on, after "checkSolution" and one separator. Only a whole number
-// of 1 or more names an instance; anything else would run a full upload
-// where a check was asked for.
+// of 1 or more names an instance (blanks around it are no part of it, as in
+// the window's check); anything else would run a full upload where a check
+// was asked for.
 bool ReadCheckId(const std::string& argument, int32_t& id)
 {
     if (argument.size() <= 14) return false;
-    const std::string text = argument.substr(14);
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
-    return ParseInteger(text, id) && id >= 1;
+    return ParseInteger(std::string_view(argument).substr(14), id) && id >= 1;
 }
 
 // Two arguments, or three with an upload keyword: an upload when the second

@@ -8,6 +8,7 @@
 
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
+#include "engine/TextFormat.h"
 #include "rcpsp/ReadText.h"
 
 char g_instancePath[kFolderSize] = "./";

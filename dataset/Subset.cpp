@@ -9,23 +9,16 @@
 #include "dataset/Interaction.h"
 #include "dataset/SetFile.h"
 #include "engine/Host.h"
-#include "rcpsp/ReadText.h"
+#include "engine/TextFormat.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // An ID bound of an item: a whole decimal number of 0 or more (blanks around
 // it allowed). Text without digits, a sign or a trailing letter is no number:
 // reading it as 0 would select IDs the item does not name.
 bool ReadBound(std::string_view text, int32_t& value)
 {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     if (text.empty() || text[0] == '+' || text[0] == '-') return false;
     return ParseInteger(text, value) && value >= 0;
 }
@@ -98,7 +91,7 @@ SubsetSelection ParseSubsetSelection(const char* text)
         if (stop == std::string_view::npos) stop = whole.size();
         const std::string_view item = whole.substr(start, stop - start);
         start = stop + 1;
-        if (Trimmed(item).empty()) continue;
+        if (TrimBlanks(item).empty()) continue;
         SubsetRange range{};
         if (ReadItem(item, range))
             selection.ranges.push_back(range);

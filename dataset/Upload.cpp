@@ -17,7 +17,6 @@
 #include "engine/Numbers.h"
 #include "engine/TextFormat.h"
 #include "rcpsp/CRCPSP.h"
-#include "rcpsp/ReadText.h"
 
 const char* const kBKSHeaders[6] = {"# Author(s)", "# Reference", "# Date", "# Hardware / software",
                                     "# Stop criteria", "# Submission date"};
@@ -46,8 +45,9 @@ bool FileExists(const std::string& path)
     return stat(HostPath(path.c_str()).c_str(), &info) == 0;
 }
 
-// A claimed value is a whole number of 0 or more: any other text would be
-// read as some number and saved as a bound.
+// A claimed value, and its CPU time, is a whole number of 0 or more, blanks
+// around it allowed: any other text would be read as some number and saved
+// with a bound.
 bool ReadClaimedValue(const char* text, int32_t& value) { return ParseInteger(text, value) && value >= 0; }
 
 // Counters of one upload, in the order the summary reports them.
@@ -86,6 +86,7 @@ private:
     void SayDamagedBKSRows();
     bool FindLayout();
     void AppendRecordSet();
+    bool TimeIsWhole(int32_t r);
     int32_t InstanceOf(int32_t r);
     int32_t SetRowOf(int32_t id);
     // Handles result row r; false when the loop must end (a rejected claim,
@@ -197,6 +198,18 @@ void UploadRun::AppendRecordSet()
     }
 }
 
+// A time that is no whole number makes the upload invalid, as a value does.
+bool UploadRun::TimeIsWhole(int32_t r)
+{
+    const CSVRow& row = results_.items[r];
+    int32_t time = 0;
+    if (ReadClaimedValue(CellText(row, 3), time)) return true;
+    invalid_ = true;
+    ShowError("\nResult row %d (%s): the time \"%s\" is not a whole number of 0 or more.", r + 1, CellText(row, 0),
+              CellText(row, 3));
+    return false;
+}
+
 int32_t UploadRun::InstanceOf(int32_t r)
 {
     const CSVRow& row = results_.items[r];
@@ -300,6 +313,7 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
                   CellText(row, 0), CellText(row, 2));
         return true;
     }
+    if (!TimeIsWhole(r)) return true;
     const int32_t time = CellInt(row, 3);
 
     // A claim that improves the bound is validated once; in a solution

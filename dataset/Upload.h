@@ -28,7 +28,7 @@ bool UploadResults(const char* setFile, const char* resultsFile, bool validate, 
                    bool korvax, CSVTable* setTable = nullptr, CSVTable* resultsTable = nullptr);
 
 // The instance a result row names in its cell 0: the number itself when the
-// cell is wholly a number of 1 or more, else the ID of the first instance row
+// cell is wholly a number of 1 or more (blanks around it allowed), else the ID of the first instance row
 // whose Ref1 is that text with Ref2 and Ref3 both "0" (an instance without a
 // resource set); -1 when none is.
 int32_t ResultInstanceId(const CSVTable& setTable, const char* cell);

@@ -32,6 +32,7 @@ public:
     void OpenKorvax(const char* setFile, const std::string& instanceName);
     void OpenPSPLIB(const char* setFile, const std::string& instanceName);
     bool CheckLength();
+    bool CheckNumbers();
     bool CheckModes();
     bool ApplyModes();
     bool ApplySATString();
@@ -120,6 +121,20 @@ bool Claim::CheckLength()
         return false;
     }
     return false;
+}
+
+bool Claim::CheckNumbers()
+{
+    // A mode or start time that is not a whole number would be read as some
+    // number, and the claim checked as one it does not make.
+    for (int32_t c = form == SolutionForm::sat ? 5 : 4; c < Cells(); ++c) {
+        int32_t number = 0;
+        if (ParseInteger(CellText(row_, c), number)) continue;
+        ShowMessage("\nSchedule of instance %d: cell %d of its row, \"%s\", is not a whole number.", id_, c + 1,
+                    CellText(row_, c));
+        return false;
+    }
+    return true;
 }
 
 bool Claim::CheckModes()
@@ -307,7 +322,9 @@ void Claim::SaveReport(UploadReports& reports) const
 
 bool Claim::ValueMatchesLastCell() const
 {
-    return std::strcmp(CellText(row_, 2), CellText(row_, Cells() - 1)) == 0;
+    // Compared as written, but for the blanks around the numbers: "045" is
+    // not the value 45 a researcher claimed.
+    return TrimBlanks(CellText(row_, 2)) == TrimBlanks(CellText(row_, Cells() - 1));
 }
 
 void Claim::ShowValueMismatch() const
@@ -345,7 +362,7 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
     if (psplib) claim.OpenPSPLIB(setFile, instanceName);
     BeginReport();
 
-    if (!claim.CheckLength()) return claim.Fail(invalid);
+    if (!claim.CheckLength() || !claim.CheckNumbers()) return claim.Fail(invalid);
     if (claim.form == SolutionForm::multiMode && (!claim.CheckModes() || !claim.ApplyModes()))
         return claim.Fail(invalid);
     if (claim.form == SolutionForm::sat && !claim.ApplySATString()) return claim.Fail(invalid);

@@ -15,6 +15,7 @@
 #include "dataset/SetFile.h"
 #include "dataset/Upload.h"
 #include "engine/Host.h"
+#include "engine/TextFormat.h"
 #include "gui/CommandSupport.h"
 #include "gui/DialogSeam.h"
 #include "gui/MyFrame.h"
@@ -22,7 +23,6 @@
 #include "gui/Templates.h"
 #include "gui/WindowInteraction.h"
 #include "gui/WindowText.h"
-#include "rcpsp/ReadText.h"
 
 namespace {
 
@@ -36,15 +36,14 @@ const char* const kNewResultsText =
     "starting time for each activity. If multimode instance, the starting times should be preceded by activity "
     "modes of the non-dummy activities.";
 
-// The instance ID entered for a check: a whole number of 1 or more. Any
-// other text would check nothing, or, negative, run a whole upload with the
-// best-known-solutions file where a check was asked for.
+// The instance ID entered for a check: a whole number of 1 or more, read as
+// Quandrel reads its "checkSolution" ID. Any other text would check nothing,
+// or, negative, run a whole upload with the best-known-solutions file where a
+// check was asked for.
 bool ReadCheckId(const wxString& text, int32_t& id)
 {
-    wxString trimmed = text;
-    trimmed.Trim(true).Trim(false);
     int32_t value = 0;
-    if (!ParseInteger(std::string(trimmed.utf8_str()), value) || value < 1) return false;
+    if (!ParseInteger(std::string(text.utf8_str()), value) || value < 1) return false;
     id = value;
     return true;
 }

@@ -1,24 +1,12 @@
 #include "gui/Templates.h"
 
 #include "dataset/Upload.h"
-#include "rcpsp/ReadText.h"
-
-namespace {
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    const size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
+#include "engine/TextFormat.h"
 
 bool ReadInstanceCount(const std::string& text, int32_t& count)
 {
     int32_t value = 0;
-    if (!ParseInteger(Trimmed(text), value) || value < 1 || value > kMaxNewInstances) return false;
+    if (!ParseInteger(text, value) || value < 1 || value > kMaxNewInstances) return false;
     count = value;
     return true;
 }

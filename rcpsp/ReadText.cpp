@@ -6,49 +6,17 @@
 
 #include "engine/Host.h"
 
-static bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::vector<std::string_view> SplitTokens(std::string_view line)
 {
     std::vector<std::string_view> tokens;
     size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && IsSeparator(line[i])) ++i;
+        while (i < line.size() && IsBlank(line[i])) ++i;
         size_t start = i;
-        while (i < line.size() && !IsSeparator(line[i])) ++i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
         if (i > start) tokens.push_back(line.substr(start, i - start));
     }
     return tokens;
-}
-
-// Reads an optionally signed run of digits at the start of text; returns the
-// number of characters used, 0 when there is no digit or the value does not
-// fit in 32 bits.
-static size_t LeadingInteger(std::string_view text, int32_t& value)
-{
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    size_t digits = i;
-    int64_t v = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        v = v * 10 + (text[i] - '0');
-        if (v > int64_t{std::numeric_limits<int32_t>::max()} + 1) return 0;
-        ++i;
-    }
-    if (i == digits) return 0;
-    if (negative) v = -v;
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return 0;
-    value = static_cast<int32_t>(v);
-    return i;
-}
-
-bool ParseInteger(std::string_view token, int32_t& value)
-{
-    int32_t v = 0;
-    if (token.empty() || LeadingInteger(token, v) != token.size()) return false;
-    value = v;
-    return true;
 }
 
 bool ParseReal(std::string_view token, double& real, int32_t& value)
@@ -64,13 +32,6 @@ bool ParseReal(std::string_view token, double& real, int32_t& value)
     real = r;
     value = static_cast<int32_t>(t);
     return true;
-}
-
-bool IntegerAtStart(std::string_view text, int32_t& value)
-{
-    size_t i = 0;
-    while (i < text.size() && IsSeparator(text[i])) ++i;
-    return LeadingInteger(text.substr(i), value) > 0;
 }
 
 bool TokenStream::Next(std::string_view& token)

@@ -1,4 +1,6 @@
-// Line, token and number reading shared by the instance readers.
+// Line, token and number reading shared by the instance readers. Whole
+// numbers are read by the engine's ParseInteger (engine/TextFormat.h), as
+// everywhere else.
 //
 // Lines are read whole, whatever their length: a successor list that runs to
 // thousands of characters must never be cut in two. Tokens are the maximal
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/Numbers.h"
+#include "engine/TextFormat.h"
 
 // Limits on the sizes a file may announce. A count is read before the data it
 // announces, so an absurd one would otherwise allocate before anything could
@@ -29,18 +32,9 @@ inline constexpr int64_t kMaxReadTotal = int64_t{1} << 28;
 
 std::vector<std::string_view> SplitTokens(std::string_view line);
 
-// A whole token holding a decimal integer with an optional sign that fits in
-// 32 bits.
-bool ParseInteger(std::string_view token, int32_t& value);
-
 // A whole token holding a real number, truncated toward zero. Infinities, NaN
 // and values outside 32 bits are refused.
 bool ParseReal(std::string_view token, double& real, int32_t& value);
-
-// The integer at the start of text, after blanks and tabs, as the standard
-// decimal conversion reads it (digits up to the first other character).
-// False without digits or beyond 32 bits.
-bool IntegerAtStart(std::string_view text, int32_t& value);
 
 // value - offset (offset >= 0) for the numbers files give from 1 or with the
 // dummies counted: a value near the 32-bit minimum stays at the minimum

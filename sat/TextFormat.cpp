@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "engine/Numbers.h"
+#include "engine/TextFormat.h"
 #include "sat/TSATPB.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n'; }
+// Blanks, tabs, line ends and commas all separate the words of the text.
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n'; }
 
 // A line whose first character is 'c' is a comment, to its end.
 void BlankComments(char* text)
@@ -34,7 +37,7 @@ void CollapseBlanks(char* text)
 {
     char* out = text;
     for (const char* p = text; *p; ++p) {
-        const char c = IsBlank(*p) ? ' ' : *p;
+        const char c = IsSeparator(*p) ? ' ' : *p;
         if (c == ' ' && out > text && out[-1] == ' ') continue;
         *out++ = c;
     }
@@ -57,20 +60,7 @@ bool NextWord(const char*& p, const char*& word, size_t& length)
 // the digits leave 32 bits.
 bool WordValue(const char* word, size_t length, int32_t& value)
 {
-    size_t i = 0;
-    bool negative = false;
-    if (i < length && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-    if (i == length) return false;
-    int64_t v = 0;
-    for (; i < length; ++i) {
-        if (word[i] < '0' || word[i] > '9') return false;
-        v = v * 10 + (word[i] - '0');
-        if (v > int64_t{INT32_MAX} + 1) return false;
-    }
-    if (negative) v = -v;
-    if (v > INT32_MAX || v < INT32_MIN) return false;
-    value = static_cast<int32_t>(v);
-    return true;
+    return ParseInteger(std::string_view(word, length), value);
 }
 
 // Writes one clause from its first element, a line break after every 100th.

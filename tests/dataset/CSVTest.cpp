@@ -277,13 +277,16 @@ TEST(CSVCells, SetCellTextKeepsTheOldStringWhenAsked)
 TEST(CSVCells, NumbersReadWithTheStandardIntegerConversion)
 {
     CSVRow row;
-    const char* texts[] = {"2,500", "CPM", " 12", "-1", "99999999999", "-99999999999", "7x"};
-    const int32_t values[] = {2, 0, 12, -1, 2147483647, -2147483647 - 1, 7};
+    // As stored set files hold them: reals read as their integer part, with
+    // a decimal comma or a point, and blanks around a number do not count.
+    const char* texts[] = {"2,500", "CPM", " 12", "-1", "99999999999", "-99999999999", "7x", "12.9", "\t5 "};
+    const int32_t values[] = {2, 0, 12, -1, 2147483647, -2147483647 - 1, 7, 12, 5};
+    constexpr int kCells = 9;
     for (const char* t : texts) row.Add(NewCell(t));
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(CellInt(row, c), values[c]) << texts[c];
-    EXPECT_EQ(CellInt(row, 7), 0);  // past the row
+    for (int c = 0; c < kCells; ++c) EXPECT_EQ(CellInt(row, c), values[c]) << texts[c];
+    EXPECT_EQ(CellInt(row, kCells), 0);  // past the row
     EXPECT_EQ(CellInt(row, -1), 0);
-    EXPECT_EQ(row.count, 7);        // reading never grows the row
+    EXPECT_EQ(row.count, kCells);        // reading never grows the row
     for (int c = 0; c < row.count; ++c) FreeCell(row[c]);
 }
 

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +87,43 @@ inline std::string ReadFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Runs step in a child process whose files may not grow past limit bytes:
+// a write beyond it fails, as on a full disk, while the step goes on.
+// Returns what the step printed on standard output. step must not assert:
+// the child's results are not counted.
+inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()>& step)
+{
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe for the child's output";
+        return "";
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        // The system ends a process that writes past the limit unless it
+        // ignores the signal; then the write fails with EFBIG.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limits{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &limits);
+        step();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(ends[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(got));
+    close(ends[0]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+    return output;
 }
 
 using Rows = std::vector<std::vector<std::string>>;

@@ -120,6 +120,30 @@ TEST_F(Generation, FileThatCannotBeWrittenIsReportedNotSaved)
     EXPECT_FALSE(std::filesystem::exists(scratch_.Path() / "absent"));
 }
 
+// A file that cannot be written whole (here the disk is full after 20
+// bytes) leaves the file of an earlier run as it was, and no temporary file:
+// for a written instance and for a copied SAT-based one alike.
+TEST_F(Generation, FileWrittenPartlyLeavesTheOldFileWhole)
+{
+    std::filesystem::copy_file(std::string(QUANDREL_TEST_DATA) + "/upload/sat.rcs", scratch_ / "sat.rcs");
+    struct Case {
+        const char* set;
+        const char* file;
+    };
+    const Case cases[] = {{"Format;rcp\nID;Ref1;Ref2;Ref3\n4;three.rcp;0;0;0;0;0;0;0;0;0;0;0\n", "Inst4.rcp"},
+                          {"Format;rcs\nID;Ref1;Ref2;Ref3\n4;sat.rcs;0;0;0;0;0;0;0;0;0;0;0\n", "Inst4.rcs"}};
+    const std::string old = "an earlier run\n";
+    for (const Case& c : cases) {
+        WriteFile(scratch_ / "S.csv", c.set);
+        WriteFile(scratch_ / c.file, old);
+        const std::string shown = dataset_test::RunWithFileSizeLimit(20, [] { GenerateInstanceSet("S.csv", "Inst"); });
+        EXPECT_EQ(shown, "File " + std::string(c.file) + " could not be open for writing.");
+        EXPECT_EQ(ReadFile(scratch_ / c.file), old) << c.file;
+        EXPECT_EQ(Written(), (std::vector<std::string>{c.file, "sat.rcs"})) << c.file;
+        std::filesystem::remove(scratch_ / c.file);
+    }
+}
+
 TEST_F(Generation, MissingSetFileIsReported)
 {
     testing::internal::CaptureStdout();

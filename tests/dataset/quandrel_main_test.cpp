@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -86,14 +87,9 @@ const CommandCase kCommandCases[] = {
     {"SetFileAlone", {"S.csv"}, CommandCase::exactly, kMissingSet.c_str()},
     {"OptionsAreTakenOffTheEnd", {"S.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly,
      kMissingSet.c_str()},
-    // The upload forms: here the set file is missing.
-    {"Upload", {"S.csv", "R.csv"}, CommandCase::exactly, kNoSetFile},
-    {"UploadWithoutSolutions", {"S.csv", "R.csv", "noSolutions"}, CommandCase::exactly, kNoSetFile},
-    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:7"}, CommandCase::exactly, kNoSetFile},
-    {"UploadWithPSPLIBReport", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly, kNoSetFile},
-    {"UploadWithFolders", {"S.csv", "R.csv", "notSimplify", "dataPath:a/:b/"}, CommandCase::exactly, kNoSetFile},
-    {"UploadKeywordWithFolders", {"S.csv", "R.csv", "KORVAX", "dataPath:a/:b/"}, CommandCase::exactly,
-     kNoSetFile},
+    // The upload forms with a set file that is missing (the forms on files
+    // that exist are in kDispatchCases).
+    {"UploadOfAMissingSet", {"S.csv", "R.csv"}, CommandCase::exactly, kNoSetFile},
     // A solution check needs the ID of an instance: a whole number of 1 or
     // more after "checkSolution" and one separator.
     {"CheckSolutionNegativeId", {"S.csv", "R.csv", "checkSolution:-3"}, CommandCase::exactly, kNotValid},
@@ -103,9 +99,6 @@ const CommandCase kCommandCases[] = {
     {"CheckSolutionIdWithLetters", {"S.csv", "R.csv", "checkSolution:7x"}, CommandCase::exactly, kNotValid},
     {"CheckSolutionIdBeyond32Bits", {"S.csv", "R.csv", "checkSolution:2147483648"}, CommandCase::exactly,
      kNotValid},
-    // Without a ".csv" second argument the keyword is ignored: generation.
-    {"CheckSolutionWithBaseNameGenerates", {"S.csv", "out", "checkSolution:-3"}, CommandCase::exactly,
-     kNoSetFile},
     // A generation or a subset of a set file that does not open writes
     // nothing.
     {"Generation", {"S.csv", "out"}, CommandCase::exactly, kNoSetFile},
@@ -124,13 +117,8 @@ const CommandCase kCommandCases[] = {
     // "reset" and "notSimplify" count only as whole arguments.
     {"ResetInOtherCaseIsABaseName", {"S.csv", "Reset"}, CommandCase::exactly, kNoSetFile},
     {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::exactly, kNoSetFile},
-    // Upload keywords count wherever they stand in the third argument, and
-    // with their case; a base name as second argument makes a generation.
-    {"KorvaxKeyword", {"S.csv", "R.csv", "KORVAX"}, CommandCase::exactly, kNoSetFile},
-    {"KeywordWithinAnUploadArgument", {"S.csv", "R.csv", "xnoSolutionsx"}, CommandCase::exactly, kNoSetFile},
-    {"KeywordWithinAnArgument", {"S.csv", "out", "myPSPLIBreport"}, CommandCase::exactly, kNoSetFile},
+    // Upload keywords count with their case.
     {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, kNotValid},
-    {"KeywordInOtherCaseWithCsvIsASubset", {"S.csv", "T.csv", "psplib"}, CommandCase::exactly, kNoSetFile},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
@@ -161,6 +149,156 @@ TEST_P(QuandrelCommand, PrintsWhatTheCommandLineAsksForAndEndsWithZero)
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuandrelCommand, testing::ValuesIn(kCommandCases),
                          [](const testing::TestParamInfo<CommandCase>& p) { return p.param.name; });
+
+// The operations that the upload keywords and their neighbours choose, run
+// on a set and results files that exist (quandrel/dispatch): each row
+// asserts what only its operation and option produce. S.csv holds two
+// instances, j301_1.rcp (three parallel activities, UB 9) and four.rcp (UB
+// 10). R.csv claims UB 7 and LB 5 for instance 1, with its schedule, and for
+// instance 2 its current UB 10 with a schedule: an upload saves instance 1's
+// bounds, a check of instance 2 changes nothing. N.csv claims UB 6 for
+// instance 2 without a schedule, which only an upload without validation
+// accepts.
+struct DispatchCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    // Pieces of the output in their order: the first begins it, the last
+    // ends it.
+    std::vector<std::string> says;
+    // Every file the run leaves beside the fixtures, in name order.
+    std::vector<std::string> creates;
+    bool setChanges;
+};
+
+const std::string kAccepted = "\nNew results:\n 1 new lower bounds\n 1 new upper bounds\n"
+                              " 2 open instances updates (upper and lower bounds)\nResults saved in S.csv\n"
+                              "BKS saved in S_BKS.csv\nInstances: 2\n";
+// The end of the performance report of an upload of R.csv.
+const std::string kPerformanceEnd = "\n- Sum of time units: 5\n";
+const std::string kUnvalidated = "\nSchedule of instance 2 does not have 6 start times (have 0), one for each "
+                                 "activity.\nInvalid data found, nothing changed.\n";
+// A check shows the claimed start times first, and has no performance
+// report.
+const std::string kInstance2Schedule = "\n0 0 0 1 2 10 \n";
+const std::string kNothingChanged =
+    "\nNothing changed since there are no new lower bounds, upper bounds nor optimal solutions.\n";
+const std::string kGenerated = "\nFile out1.rcp saved.\nFile out2.rcp saved.\n";
+
+const DispatchCase kDispatchCases[] = {
+    {"Upload", {"S.csv", "R.csv"}, {kAccepted, kPerformanceEnd}, {"S_BKS.csv"}, true},
+    {"UploadValidatesEveryImprovingClaim", {"S.csv", "N.csv"}, {kUnvalidated}, {}, false},
+    {"UploadWithoutSolutions",
+     {"S.csv", "N.csv", "noSolutions"},
+     {"\nNew results:\n 1 new upper bounds\n 1 new closed instances\nResults saved in S.csv\n"
+      "BKS saved in S_BKS.csv\nInstances: 1\n",
+      "\n  - to UBs: 0 (0.00%)\n"},
+     {"S_BKS.csv"},
+     true},
+    // Only the whole argument "noSolutions" switches validation off.
+    {"KeywordWithinAnUploadArgument", {"S.csv", "N.csv", "xnoSolutionsx"}, {kUnvalidated}, {}, false},
+    {"UploadWithFolders", {"S.csv", "N.csv", "notSimplify", "dataPath:./:./"}, {kUnvalidated}, {}, false},
+    {"CheckSolution", {"S.csv", "R.csv", "checkSolution:2"}, {kInstance2Schedule, kNothingChanged}, {}, false},
+    // The ID is read as the window reads it: blanks around it do not count.
+    {"CheckSolutionIdWithBlanks",
+     {"S.csv", "R.csv", "checkSolution: 2 "},
+     {kInstance2Schedule, kNothingChanged},
+     {},
+     false},
+    // A check saves what it finds new for its instance, never the
+    // best-known-solutions file.
+    {"CheckSolutionOfAnImprovedInstance",
+     {"S.csv", "R.csv", "checkSolution:1"},
+     {"\n0 0 0 3 7 \n",
+      "\nNew results:\n 1 new lower bounds\n 1 new upper bounds\n 2 open instances updates (upper and lower "
+      "bounds)\nResults saved in S.csv\n"},
+     {},
+     true},
+    {"UploadWithPSPLIBReport",
+     {"S.csv", "R.csv", "PSPLIB"},
+     {kAccepted, kPerformanceEnd},
+     {"S_BKS.csv", "S_R_LB.txt", "S_UB_j301_1.rcp.txt"},
+     true},
+    {"UploadWithKORVAXReport",
+     {"S.csv", "R.csv", "KORVAX"},
+     {kAccepted, kPerformanceEnd},
+     {"S_BKS.csv", "S_KORVAXreport.txt"},
+     true},
+    {"UploadKeywordWithFolders",
+     {"S.csv", "R.csv", "KORVAX", "dataPath:./:./"},
+     {kAccepted, kPerformanceEnd},
+     {"S_BKS.csv", "S_KORVAXreport.txt"},
+     true},
+    // A keyword within an argument starts an upload, and only the whole
+    // argument "PSPLIB" or "KORVAX" asks for a report.
+    {"PSPLIBWithinAnArgument", {"S.csv", "R.csv", "xPSPLIBx"}, {kAccepted, kPerformanceEnd}, {"S_BKS.csv"}, true},
+    {"KORVAXWithinAnArgument",
+     {"S.csv", "R.csv", "myKORVAXreport"},
+     {kAccepted, kPerformanceEnd},
+     {"S_BKS.csv"},
+     true},
+    // Without a ".csv" second argument a keyword is ignored: generation.
+    {"CheckSolutionWithBaseNameGenerates",
+     {"S.csv", "out", "checkSolution:-3"},
+     {kGenerated},
+     {"out1.rcp", "out2.rcp"},
+     false},
+    {"KeywordWithinAnArgumentWithBaseNameGenerates",
+     {"S.csv", "out", "myPSPLIBreport"},
+     {kGenerated},
+     {"out1.rcp", "out2.rcp"},
+     false},
+    // A keyword in another case is none: three arguments make a subset.
+    {"KeywordInOtherCaseWithCsvIsASubset",
+     {"S.csv", "T.csv", "psplib"},
+     {"\nSubset item \"psplib\" is not valid: it selects no instance.\nSet file T.csv created with 0 instances "
+      "from S.csv set. \nOpen the file and update the necessary data. Keep the ID of instances, to allow\nto use "
+      "the same result file for updating both, the set and the subset.\n"},
+     {"T.csv"},
+     false},
+};
+
+void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
+
+class QuandrelDispatch : public testing::TestWithParam<DispatchCase> {};
+
+TEST_P(QuandrelDispatch, RunsTheOperationItsArgumentsName)
+{
+    const DispatchCase& c = GetParam();
+    ScratchFolder scratch;
+    const std::string data = std::string(QUANDREL_TEST_DATA);
+    const std::vector<std::string> fixtures = {"S.csv", "R.csv", "N.csv", "j301_1.rcp", "four.rcp"};
+    for (const char* file : {"S.csv", "R.csv", "N.csv"})
+        std::filesystem::copy_file(data + "/quandrel/dispatch/" + file, scratch / file);
+    std::filesystem::copy_file(data + "/upload/three.rcp", scratch / "j301_1.rcp");
+    std::filesystem::copy_file(data + "/upload/four.rcp", scratch / "four.rcp");
+    const std::string set = ReadFile(scratch / "S.csv");
+
+    ProgramRun run = RunQuandrel(scratch.Path().string(), c.arguments);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(c.says.empty());
+    EXPECT_EQ(run.output.rfind(c.says.front(), 0), 0u) << run.output;
+    size_t at = 0;
+    for (const std::string& piece : c.says) {
+        at = run.output.find(piece, at);
+        ASSERT_NE(at, std::string::npos) << piece << "\nnot in order in\n" << run.output;
+        at += piece.size();
+    }
+    EXPECT_EQ(at, run.output.size()) << run.output;
+
+    std::vector<std::string> created;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(fixtures.begin(), fixtures.end(), name) == fixtures.end()) created.push_back(name);
+    }
+    std::sort(created.begin(), created.end());
+    EXPECT_EQ(created, c.creates);
+    EXPECT_EQ(ReadFile(scratch / "S.csv") != set, c.setChanges);
+    for (const char* input : {"R.csv", "N.csv"})
+        EXPECT_EQ(ReadFile(scratch / input), ReadFile(data + "/quandrel/dispatch/" + input)) << input;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuandrelDispatch, testing::ValuesIn(kDispatchCases),
+                         [](const testing::TestParamInfo<DispatchCase>& p) { return p.param.name; });
 
 TEST(QuandrelUsage, IsPrintedExactlyWithItsTabAndTrailingBlanks)
 {

@@ -269,6 +269,25 @@ TEST(GenerateSubset, TargetNamingTheSourceIsRefused)
     EXPECT_EQ(ReadFile(source), kSet);
 }
 
+// A subset that cannot be written whole (here the disk is full after 20
+// bytes) leaves an earlier file of that name as it was, and no temporary
+// file.
+TEST(GenerateSubset, SubsetWrittenPartlyLeavesTheOldFileWhole)
+{
+    ScratchFolder scratch;
+    const std::string source = scratch / "S.csv";
+    const std::string target = scratch / "T.csv";
+    WriteFile(source, kSet);
+    const std::string old = "an earlier subset\n";
+    WriteFile(target, old);
+    const std::string shown =
+        dataset_test::RunWithFileSizeLimit(20, [&] { GenerateSubset(source.c_str(), target.c_str(), "1-4"); });
+    EXPECT_EQ(shown, "\nFile " + target + " cannot be open.");
+    EXPECT_EQ(ReadFile(target), old);
+    EXPECT_EQ(ReadFile(source), kSet);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 2);
+}
+
 TEST(GenerateSubset, TargetThatCannotBeWrittenIsReported)
 {
     ScratchFolder scratch;

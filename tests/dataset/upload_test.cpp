@@ -137,6 +137,24 @@ TEST_F(Upload, AcceptedClaimsAreMergedAndReportedAndASecondUploadChangesNothing)
     EXPECT_EQ(Bks(), bks);
 }
 
+// Numbers are read as people write them: blanks or a tab around an ID, a
+// value, a time or a start time are no part of it. The claims are those of
+// the test above, and so is what is saved.
+TEST_F(Upload, NumbersWithBlanksAroundThemReadAsTheNumbers)
+{
+    const std::string results = kResultsHead +
+                                "1 ;heuristic; 7\t;100 ;0; 0;0\t;3;7\n"
+                                "\t2;optimal;6 ; 50;0;0;0;1;2; 6 \n";
+    UploadRun run = Run(kSet, results);
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(run.output.rfind("\nNew results:\n 2 new upper bounds\n 1 new optimal solutions\n", 0), 0u)
+        << run.output;
+    EXPECT_EQ(ReadFile(setFile), kSetHead +
+                                     "1;three.rcp;0;0;4;CPM;0;7;1;100;0;0;0;4\n"
+                                     "2;four.rcp;0;0;6;CPM;0;6;1;50;6;1;50;6\n"
+                                     "# Record sets:\nID;1\n# Author(s);A. Tester\n# Reference;Test paper\n# Date;2026\n");
+}
+
 // One flaw each: the upload is invalid, says why, and saves nothing.
 struct RejectCase {
     const char* name;
@@ -161,6 +179,16 @@ const RejectCase kRejectCases[] = {
      "\nResult row 6 (1): the value \"-1\" is not a whole number of 0 or more."},
     {"ValueIsNoNumber", "1;heuristic;abc;0\n",
      "\nResult row 6 (1): the value \"abc\" is not a whole number of 0 or more."},
+    {"ValueWithATrailingLetter", "1;heuristic;7x;0;0;0;0;3;7x\n",
+     "\nResult row 6 (1): the value \"7x\" is not a whole number of 0 or more."},
+    {"ValueOfBlanksOnly", "1;lower bound; \t;0\n",
+     "\nResult row 6 (1): the value \" \t\" is not a whole number of 0 or more."},
+    {"TimeIsNoWholeNumber", "1;heuristic;7;1.5;0;0;0;3;7\n",
+     "\nResult row 6 (1): the time \"1.5\" is not a whole number of 0 or more."},
+    {"NegativeTime", "1;lower bound;5;-1\n",
+     "\nResult row 6 (1): the time \"-1\" is not a whole number of 0 or more."},
+    {"StartIsNoWholeNumber", "1;heuristic;7;0;0;0;0;3x;7\n",
+     "\nSchedule of instance 1: cell 8 of its row, \"3x\", is not a whole number."},
     {"LowerBoundAboveTheUpperBound", "1;lower bound;10;0\n", "\nNew lower bound invalid in instance 1."},
     {"UpperBoundBelowTheLowerBound", "1;heuristic;3;0\n",
      "\nOld lower bound invalid in instance 1.\nResults from reference CPM should be removed before continue."},
@@ -208,6 +236,9 @@ const MultiModeCase kMultiModeCases[] = {
      "\nSchedule of instance 1 selects mode 4 for activity 3, which has 3 modes."},
     {"ModeZero", "1;heuristic;7;0;0;2;0;0;3;7", false,
      "\nSchedule of instance 1 selects mode 0 for activity 2, which has 2 modes."},
+    {"ModeIsNoWholeNumber", "1;heuristic;7;0;1;2a;0;0;3;7", false,
+     "\nSchedule of instance 1: cell 6 of its row, \"2a\", is not a whole number."},
+    {"ModesAndStartsWithBlanks", "1;heuristic;7;0; 1;2\t;0 ;0;3 ; 7", true, "\n 1 new upper bounds"},
     {"OneCellTooMany", "1;heuristic;7;0;1;2;0;0;3;7;7", false,
      "\nSchedule of instance 1 does not have 2 modes and 4 start times (have in total 7), one for each activity."},
     {"StartBeforeTheSelectedModeEnds", "1;heuristic;7;0;2;2;0;0;3;7", false, "\nPrecedence violation (2 to 3)."},

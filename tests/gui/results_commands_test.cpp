@@ -242,7 +242,8 @@ TEST_F(ResultsCommand, CheckSolutionByIdTouchesNoBKSFile)
     EXPECT_EQ(frame->Model(kResultsTable)->GetCount(), 5u);
     OpenWindowSet();
     AnswerInstanceFolder();
-    dialogs.texts.push_back("2");
+    // Blanks around the entered ID are no part of it, as in Quandrel's.
+    dialogs.texts.push_back(" 2\t");
     PressButton(frame, ID_CHECK_SOLUTION);
 
     ExpectSameFiles();
