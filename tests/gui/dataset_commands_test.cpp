@@ -200,7 +200,12 @@ TEST_F(DatasetCommand, GenerationWritesTheFilesQuandrelWrites)
     fs::create_directories(window / "gen");
     Answer((window / "gen").string());
     dialogs.texts.push_back("Inst");
+    dialogs.shown.clear();
     PressButton(frame, ID_GENERATE_INSTANCES);
+    // The files written are counted in the progress dialog, not listed in a
+    // box.
+    EXPECT_TRUE(Boxes("Message").empty());
+    EXPECT_EQ(ReportText(), "");
 
     const auto written = FolderFiles(window / "gen");
     EXPECT_EQ(written.size(), 12u);
