@@ -110,10 +110,7 @@ TEST_F(DatasetCommand, ACancelledOrMissingFileChangesNothing)
     const std::string missing = (window / "none.csv").string();
     Answer(missing);
     RunMenu(frame, ID_OPEN_DATASET);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].caption, "Message");
-    EXPECT_EQ(dialogs.shown[0].message, "Cannot open " + missing + " file.");
-    EXPECT_NE(LogText(frame).find("Cannot open " + missing + " file."), std::string::npos);
+    ExpectOnlyMessageBox("Cannot open " + missing + " file.");
     EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);
 }
@@ -182,9 +179,7 @@ TEST_F(DatasetCommand, AResetThatCannotBeReadBackKeepsTheShownSet)
     fs::remove(setFile);
     dialogs.shown.clear();
     RunMenu(frame, ID_RESET_DATASET);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].caption, "Message");
-    EXPECT_EQ(dialogs.shown[0].message, "Cannot open " + setFile + " file.");
+    ExpectOnlyMessageBox("Cannot open " + setFile + " file.");
     EXPECT_FALSE(fs::exists(setFile));
     EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);

@@ -339,10 +339,7 @@ TEST_F(ResultsCommand, AResultsFileNotOpenedOrNotWrittenIsSaid)
     dialogs.shown.clear();
     Answer(missing);
     PressButton(frame, ID_OPEN_RESULTS);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].caption, "Message");
-    EXPECT_EQ(dialogs.shown[0].message, "Cannot open " + missing + " file.");
-    EXPECT_NE(LogText(frame).find("Cannot open " + missing + " file."), std::string::npos);
+    ExpectOnlyMessageBox("Cannot open " + missing + " file.");
 
     const std::string unwritable = (window / "none" / "new.csv").string();
     dialogs.shown.clear();
