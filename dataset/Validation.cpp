@@ -303,7 +303,7 @@ void Claim::SaveReport()
         // The instance's report is replaced whole.
         const std::string& text = report_;
         if (!HostReplaceFile(reportPath_.c_str(), [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; }))
-            ShowError("%sError: cannot save PSPLIB report UB file %s", MessageStart(), reportPath_.c_str());
+            ShowError("\nError: cannot save PSPLIB report UB file %s", reportPath_.c_str());
     } else if (korvax_) {
         // The set's report grows by one block per valid claim.
         if (FILE* file = HostOpen(reportPath_.c_str(), "at")) {
