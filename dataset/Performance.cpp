@@ -80,7 +80,6 @@ void ReportPerformance(PerformanceTables& tables)
     const Sums s = Add(tables);
     if (s.instances == 0 || (s.ubCount == 0 && s.lbCount == 0)) return;
 
-    // The window lines the values up with tabs; the console keeps one blank.
     const char* one = Gap(1);
     const char* two = Gap(2);
     BeginReport();
@@ -89,7 +88,8 @@ void ReportPerformance(PerformanceTables& tables)
         ShowMessage("\nOptimal results:%s%d (%.2f%%)", two, s.optimal, 100 * Share(s.optimal, s.instances));
     if (s.ubCount > 0) {
         ShowMessage("\nUpper Bounds:%s%d", two, s.ubCount);
-        ShowMessage("\n- Average deviations:\n  - over CPM:%s%.2f%%\n  - over best LB:%s%.2f%%\n  - over best UB:%s%.2f%%",
+        ShowMessage("\n- Average deviations:\n  - over CPM:%s%.2f%%\n  - over best LB:%s%.2f%%"
+                    "\n  - over best UB:%s%.2f%%",
                     two, 100 * Share(s.devUBoverCPM, s.ubCount), two, 100 * Share(s.devOverLB, s.ubCount), two,
                     100 * Share(s.devOverUB, s.ubCount));
         ShowMessage("\n- Best Known:%s%d (%.2f%%)", two, s.ubBestKnown, 100 * Share(s.ubBestKnown, s.instances));
@@ -98,13 +98,15 @@ void ReportPerformance(PerformanceTables& tables)
         ShowMessage("\n- Sum of time units:%s%lld", one, static_cast<long long>(s.ubSum));
         if (s.ubCount == s.instances)
             ShowMessage("\n- Open time units: \n  - to LBs:%s%lld (%.2f%%)\n  - to UBs:%s%lld (%.2f%%)", two,
-                        static_cast<long long>(s.ubSum - s.sumLB), 100 * Share(double(s.ubSum - s.sumLB), double(s.sumLB)),
+                        static_cast<long long>(s.ubSum - s.sumLB),
+                        100 * Share(double(s.ubSum - s.sumLB), double(s.sumLB)),
                         two, static_cast<long long>(s.ubSum - s.sumUB),
                         100 * Share(double(s.ubSum - s.sumUB), double(s.sumUB)));
     }
     if (s.lbCount > 0) {
         ShowMessage("\nLower Bounds:%s%d", two, s.lbCount);
-        ShowMessage("\n- Average deviations:\n  - over CPM:%s%.2f%%\n  - below best LB:%s%.2f%%\n  - below best UB:%s%.2f%%",
+        ShowMessage("\n- Average deviations:\n  - over CPM:%s%.2f%%\n  - below best LB:%s%.2f%%"
+                    "\n  - below best UB:%s%.2f%%",
                     two, 100 * Share(s.devLBoverCPM, s.lbCount), two, 100 * Share(s.devBelowLB, s.lbCount), two,
                     100 * Share(s.devBelowUB, s.lbCount));
         ShowMessage("\n- Best Known:%s%d (%.2f%%)", two, s.lbBestKnown, 100 * Share(s.lbBestKnown, s.instances));
@@ -113,7 +115,8 @@ void ReportPerformance(PerformanceTables& tables)
         ShowMessage("\n- Sum of time units:%s%lld", two, static_cast<long long>(s.lbSum));
         if (s.lbCount == s.instances)
             ShowMessage("\n- Open time units: \n  - to LBs:%s%lld (%.2f%%)\n  - to UBs:%s%lld (%.2f%%)", two,
-                        static_cast<long long>(s.sumLB - s.lbSum), 100 * Share(double(s.sumLB - s.lbSum), double(s.sumLB)),
+                        static_cast<long long>(s.sumLB - s.lbSum),
+                        100 * Share(double(s.sumLB - s.lbSum), double(s.sumLB)),
                         two, static_cast<long long>(s.sumUB - s.lbSum),
                         100 * Share(double(s.sumUB - s.lbSum), double(s.sumUB)));
     }

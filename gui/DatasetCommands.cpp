@@ -256,7 +256,8 @@ void MyFrame::OnNewDataset(wxCommandEvent&)
     const std::string path = NarrowPath(chosen);
     if (path.empty() ||
         !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); })) {
-        ShowBoxWithoutParent("New dataset file", wxString::Format("The dataset file %s could not be created.", chosen));
+        ShowBoxWithoutParent("New dataset file",
+                             wxString::Format("The dataset file %s could not be created.", chosen));
         return;
     }
     ShowBoxWithoutParent("New dataset file", wxString::Format(kNewDatasetText, WindowText(path)));

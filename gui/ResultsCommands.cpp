@@ -156,7 +156,8 @@ void MyFrame::OnNewResults(wxCommandEvent&)
         }))
         ShowBoxWithoutParent("New results file", wxString::Format(kNewResultsText, WindowText(path)));
     else
-        ShowBoxWithoutParent("New results file", wxString::Format("The results file %s could not be created.", chosen));
+        ShowBoxWithoutParent("New results file",
+                             wxString::Format("The results file %s could not be created.", chosen));
     UpdateStatus();
 }
 

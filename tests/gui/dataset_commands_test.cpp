@@ -257,13 +257,16 @@ TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
         std::string target;
         std::string box;
     };
+    auto itemNotValid = [](const std::string& item) {
+        return "\nSubset item \"" + item + "\" is not valid: it selects no instance.";
+    };
+    const std::string noFolder = (window / "none" / "T.csv").string();
     const Case cases[] = {
-        {"abc", subset, "\nSubset item \"abc\" is not valid: it selects no instance.\nThe selection \"abc" + notCreated},
-        {"1,2", subset, "\nSubset item \"1,2\" is not valid: it selects no instance.\nThe selection \"1,2" + notCreated},
-        {"1-2:0", subset,
-         "\nSubset item \"1-2:0\" is not valid: it selects no instance.\nThe selection \"1-2:0" + notCreated},
+        {"abc", subset, itemNotValid("abc") + "\nThe selection \"abc" + notCreated},
+        {"1,2", subset, itemNotValid("1,2") + "\nThe selection \"1,2" + notCreated},
+        {"1-2:0", subset, itemNotValid("1-2:0") + "\nThe selection \"1-2:0" + notCreated},
         {"20-30", subset, "\nThe selection \"20-30" + notCreated},
-        {"1-3", (window / "none" / "T.csv").string(), "\nFile " + (window / "none" / "T.csv").string() + " cannot be open."},
+        {"1-3", noFolder, "\nFile " + noFolder + " cannot be open."},
         {"1-3", setFile, "\nSubset file " + setFile + " is the set file " + setFile +
                              " itself: a subset is written to a file of its own."},
     };
@@ -290,8 +293,8 @@ TEST_F(DatasetCommand, NoCommandShowsOrKeepsTheTextOfAnEarlierOne)
 {
     OpenWindowSet();
     const std::string results = (window / "R.csv").string();
-    WriteFile(results, gui_test::kResultsHead +
-                           gui_test::ClaimRow("1", "heuristic", gui_test::FeasibleStarts(J30Folder() / J30Files(1)[0], 1)));
+    const std::vector<int> starts = gui_test::FeasibleStarts(J30Folder() / J30Files(1)[0], 1);
+    WriteFile(results, gui_test::kResultsHead + gui_test::ClaimRow("1", "heuristic", starts));
     fs::create_directories(window / "gen");
     struct Step {
         const char* name;
