@@ -80,7 +80,9 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
         ShowError("File %s could not be open for writing.", name.c_str());
         return;
     }
-    ShowMessage("\nFile %s saved.", name.c_str());
+    // The console lists every file written; the window counts them in its
+    // progress dialog and gathers no report that would wait unshown.
+    if (!WindowForm()) ShowMessage("\nFile %s saved.", name.c_str());
     PulseProgress("File saved", row);
 }
 

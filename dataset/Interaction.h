@@ -19,6 +19,11 @@ enum class FolderKind { instance, resource };
 // the console's (no leading newline, other tab alignment) ask it.
 bool WindowForm();
 
+// What starts a message that the console prints on a line of its own and the
+// window shows from its first word: "\n" in the console, nothing in the
+// window. The message is one text; only its start differs by form.
+inline const char* MessageStart() { return WindowForm() ? "" : "\n"; }
+
 // Starts a new report; messages shown after it belong to it.
 void BeginReport();
 

@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-
 #include "dataset/Interaction.h"
 
 bool PerformanceTables::Start(int32_t rows)
@@ -19,6 +18,14 @@ namespace {
 // A share of a divisor; a set that was never initiated has bounds of 0, and
 // a share of nothing is shown as 0.
 double Share(double part, double whole) { return whole != 0 ? part / whole : 0.0; }
+
+// The gap between a label and its value: one blank in the console; in the
+// window one or two tabs, so that the values line up in the message box.
+const char* Gap(int tabs)
+{
+    if (!WindowForm()) return " ";
+    return tabs == 1 ? "\t" : "\t\t";
+}
 
 struct Sums {
     int32_t instances = 0;
@@ -73,34 +80,45 @@ void ReportPerformance(PerformanceTables& tables)
     const Sums s = Add(tables);
     if (s.instances == 0 || (s.ubCount == 0 && s.lbCount == 0)) return;
 
+    const char* one = Gap(1);
+    const char* two = Gap(2);
     BeginReport();
     ShowMessage("\nInstances: %d", s.instances);
-    if (s.optimal > 0) ShowMessage("\nOptimal results: %d (%.2f%%)", s.optimal, 100 * Share(s.optimal, s.instances));
+    if (s.optimal > 0)
+        ShowMessage("\nOptimal results:%s%d (%.2f%%)", two, s.optimal, 100 * Share(s.optimal, s.instances));
     if (s.ubCount > 0) {
-        ShowMessage("\nUpper Bounds: %d", s.ubCount);
-        ShowMessage("\n- Average deviations:\n  - over CPM: %.2f%%\n  - over best LB: %.2f%%\n  - over best UB: %.2f%%",
-                    100 * Share(s.devUBoverCPM, s.ubCount), 100 * Share(s.devOverLB, s.ubCount),
+        ShowMessage("\nUpper Bounds:%s%d", two, s.ubCount);
+        ShowMessage("\n- Average deviations:\n  - over CPM:%s%.2f%%\n  - over best LB:%s%.2f%%"
+                    "\n  - over best UB:%s%.2f%%",
+                    two, 100 * Share(s.devUBoverCPM, s.ubCount), two, 100 * Share(s.devOverLB, s.ubCount), two,
                     100 * Share(s.devOverUB, s.ubCount));
-        ShowMessage("\n- Best Known: %d (%.2f%%)", s.ubBestKnown, 100 * Share(s.ubBestKnown, s.instances));
-        ShowMessage("\n- Closed (using best LBs): %d (%.2f%%)", s.ubClosing, 100 * Share(s.ubClosing, s.instances));
-        ShowMessage("\n- Sum of time units: %lld", static_cast<long long>(s.ubSum));
+        ShowMessage("\n- Best Known:%s%d (%.2f%%)", two, s.ubBestKnown, 100 * Share(s.ubBestKnown, s.instances));
+        ShowMessage("\n- Closed (using best LBs):%s%d (%.2f%%)", one, s.ubClosing,
+                    100 * Share(s.ubClosing, s.instances));
+        ShowMessage("\n- Sum of time units:%s%lld", one, static_cast<long long>(s.ubSum));
         if (s.ubCount == s.instances)
-            ShowMessage("\n- Open time units: \n  - to LBs: %lld (%.2f%%)\n  - to UBs: %lld (%.2f%%)",
-                        static_cast<long long>(s.ubSum - s.sumLB), 100 * Share(double(s.ubSum - s.sumLB), double(s.sumLB)),
-                        static_cast<long long>(s.ubSum - s.sumUB), 100 * Share(double(s.ubSum - s.sumUB), double(s.sumUB)));
+            ShowMessage("\n- Open time units: \n  - to LBs:%s%lld (%.2f%%)\n  - to UBs:%s%lld (%.2f%%)", two,
+                        static_cast<long long>(s.ubSum - s.sumLB),
+                        100 * Share(double(s.ubSum - s.sumLB), double(s.sumLB)),
+                        two, static_cast<long long>(s.ubSum - s.sumUB),
+                        100 * Share(double(s.ubSum - s.sumUB), double(s.sumUB)));
     }
     if (s.lbCount > 0) {
-        ShowMessage("\nLower Bounds: %d", s.lbCount);
-        ShowMessage("\n- Average deviations:\n  - over CPM: %.2f%%\n  - below best LB: %.2f%%\n  - below best UB: %.2f%%",
-                    100 * Share(s.devLBoverCPM, s.lbCount), 100 * Share(s.devBelowLB, s.lbCount),
+        ShowMessage("\nLower Bounds:%s%d", two, s.lbCount);
+        ShowMessage("\n- Average deviations:\n  - over CPM:%s%.2f%%\n  - below best LB:%s%.2f%%"
+                    "\n  - below best UB:%s%.2f%%",
+                    two, 100 * Share(s.devLBoverCPM, s.lbCount), two, 100 * Share(s.devBelowLB, s.lbCount), two,
                     100 * Share(s.devBelowUB, s.lbCount));
-        ShowMessage("\n- Best Known: %d (%.2f%%)", s.lbBestKnown, 100 * Share(s.lbBestKnown, s.instances));
-        ShowMessage("\n- Closed (using best UBs): %d (%.2f%%)", s.lbClosing, 100 * Share(s.lbClosing, s.instances));
-        ShowMessage("\n- Sum of time units: %lld", static_cast<long long>(s.lbSum));
+        ShowMessage("\n- Best Known:%s%d (%.2f%%)", two, s.lbBestKnown, 100 * Share(s.lbBestKnown, s.instances));
+        ShowMessage("\n- Closed (using best UBs):%s%d (%.2f%%)", one, s.lbClosing,
+                    100 * Share(s.lbClosing, s.instances));
+        ShowMessage("\n- Sum of time units:%s%lld", two, static_cast<long long>(s.lbSum));
         if (s.lbCount == s.instances)
-            ShowMessage("\n- Open time units: \n  - to LBs: %lld (%.2f%%)\n  - to UBs: %lld (%.2f%%)",
-                        static_cast<long long>(s.sumLB - s.lbSum), 100 * Share(double(s.sumLB - s.lbSum), double(s.sumLB)),
-                        static_cast<long long>(s.sumUB - s.lbSum), 100 * Share(double(s.sumUB - s.lbSum), double(s.sumUB)));
+            ShowMessage("\n- Open time units: \n  - to LBs:%s%lld (%.2f%%)\n  - to UBs:%s%lld (%.2f%%)", two,
+                        static_cast<long long>(s.sumLB - s.lbSum),
+                        100 * Share(double(s.sumLB - s.lbSum), double(s.sumLB)),
+                        two, static_cast<long long>(s.sumUB - s.lbSum),
+                        100 * Share(double(s.sumUB - s.lbSum), double(s.sumUB)));
     }
     ShowReport();
 }

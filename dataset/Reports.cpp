@@ -136,7 +136,7 @@ void UploadReports::Write() const
         switch (report.kind) {
         case Kind::psplibUB:
             if (!HostReplaceFile(report.path.c_str(), write))
-                ShowError("\nError: cannot save PSPLIB report UB file %s", report.path.c_str());
+                ShowError("%sError: cannot save PSPLIB report UB file %s", MessageStart(), report.path.c_str());
             break;
         case Kind::lowerBound:
             HostReplaceFile(report.path.c_str(), write);

@@ -128,28 +128,37 @@ bool GenerateSubset(const char* setFile, const char* newSetFile, const char* sel
 {
     CSVTable table;
     if (!LoadCSVFile(table, setFile)) {
-        ShowMessage("\nCannot open %s file.", setFile);
+        ShowError("\nCannot open %s file.", setFile);
         return false;
     }
     if (SameFile(setFile, newSetFile)) {
         FreeCSVData(table);
-        ShowMessage("\nCannot open %s file.", newSetFile);
+        ShowError("\nSubset file %s is the set file %s itself: a subset is written to a file of its own.",
+                  newSetFile, setFile);
         return false;
     }
 
+    // One report: the items not taken, then what became of the subset.
+    BeginReport();
     const SubsetSelection selection = ParseSubsetSelection(selectionText);
     for (const std::string& item : selection.rejected)
         ShowMessage("\nSubset item \"%s\" is not valid: it selects no instance.", item.c_str());
     const int32_t kept = SelectSubsetRows(table, selection);
 
-    const bool saved = SaveCSVFile(table, newSetFile);
-    if (saved)
+    // A subset without instances is no set to work on: a mistyped selection
+    // must not leave an empty set file behind (nor replace an older one).
+    bool saved = false;
+    if (kept == 0)
+        ShowMessage("\nThe selection \"%s\" selects no instance of %s: set file %s not created.",
+                    selectionText ? selectionText : "", setFile, newSetFile);
+    else if ((saved = SaveCSVFile(table, newSetFile)))
         ShowMessage("\nSet file %s created with %d instances from %s set. \nOpen the file and update the "
                     "necessary data. Keep the ID of instances, to allow\nto use the same result file for "
                     "updating both, the set and the subset.",
                     newSetFile, kept, setFile);
     else
         ShowMessage("\nFile %s cannot be open.", newSetFile);
+    ShowReport();
     FreeCSVData(table);
     return saved;
 }

@@ -41,6 +41,8 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSelection& selection);
 
 // Reads setFile, cuts it by the selection and writes the result to
 // newSetFile as a whole (never a partial file), reporting through the
-// user-interaction layer. The source set file is never changed: a target
-// that names it is refused. True when the new set file was written.
+// user-interaction layer in one report. The source set file is never
+// changed: a target that names it is refused, and so is a selection that
+// keeps no instance (nothing is written then). True when the new set file
+// was written.
 bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selection);

@@ -159,9 +159,9 @@ void UploadRun::SayDamagedBKSRows()
         AppendFormat(rows, "%s%d (%s)", rows.empty() ? "" : ", ", r + 1, CellText(bks_.items[r], 0));
     // The file is kept and saved as it was read: the rows cannot be mended
     // here, and the other rows must not be lost with them.
-    ShowError("\nBKS file %s does not read whole; truncated or damaged rows (instance): %s. The file keeps every row "
+    ShowError("%sBKS file %s does not read whole; truncated or damaged rows (instance): %s. The file keeps every row "
               "as it stands; the upper bounds of these instances may lack the schedule behind them.",
-              bksName_.c_str(), rows.c_str());
+              MessageStart(), bksName_.c_str(), rows.c_str());
 }
 
 bool UploadRun::FindLayout()
@@ -350,9 +350,9 @@ bool UploadRun::CheckClaim(int32_t r, int32_t s, int32_t id, bool showing, bool 
     std::string files = std::string(g_instancePath) + CellText(setRow, kColRef1);
     if (std::strcmp(CellText(setRow, kColRef2), "0") != 0)
         files += std::string(", ") + g_resourcePath + CellText(setRow, kColRef2);
-    ShowError("\nResult row %d (%s): instance %d (%s) could not be checked; the upload stops here and saves the rows "
+    ShowError("%sResult row %d (%s): instance %d (%s) could not be checked; the upload stops here and saves the rows "
               "before it.",
-              r + 1, CellText(results_.items[r], 0), id, files.c_str());
+              MessageStart(), r + 1, CellText(results_.items[r], 0), id, files.c_str());
     return false;
 }
 

@@ -106,18 +106,18 @@ bool Claim::CheckLength()
     switch (form) {
     case SolutionForm::multiMode:
         if (cells == 2 * n_ + 6) return true;
-        ShowMessage("\nSchedule of instance %d does not have %d modes and %d start times (have in total %d), one for "
-                    "each activity.",
-                    id_, n_, n_ + 2, cells - 4);
+        ShowMessage("%sSchedule of instance %d does not have %d modes and %d start times (have in total %d), one "
+                    "for each activity.",
+                    MessageStart(), id_, n_, n_ + 2, cells - 4);
         return false;
     case SolutionForm::sat:
         if (cells > 5) return true;
-        ShowMessage("\nSchedule of instance %d does not have the solution part.", id_);
+        ShowMessage("%sSchedule of instance %d does not have the solution part.", MessageStart(), id_);
         return false;
     case SolutionForm::singleMode:
         if (cells == n_ + 6) return true;
-        ShowMessage("\nSchedule of instance %d does not have %d start times (have %d), one for each activity.", id_,
-                    n_ + 2, cells - 4);
+        ShowMessage("%sSchedule of instance %d does not have %d start times (have %d), one for each activity.",
+                    MessageStart(), id_, n_ + 2, cells - 4);
         return false;
     }
     return false;
@@ -216,7 +216,7 @@ bool Claim::ApplySATString()
     }
     // An unrealized sink has no start to compare the claimed value with.
     if (satString_[static_cast<size_t>(n_ + 1)] == 'f') {
-        ShowMessage("\nSchedule of instance %d does not have the solution part.", id_);
+        ShowMessage("%sSchedule of instance %d does not have the solution part.", MessageStart(), id_);
         return false;
     }
     TSATPB& sat = engine_.SATPart();
@@ -348,7 +348,7 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
 {
     std::string instanceName;
     if (LoadSetInstance(setFile, engine, setRow, &instanceName, nullptr, &setTable) < 1) {
-        ShowError("\nInstance %d from set %s cannot be open.", instanceId, setFile);
+        ShowError("%sInstance %d from set %s cannot be open.", MessageStart(), instanceId, setFile);
         return false;
     }
     if (resultsRow < 0 || resultsRow >= resultsTable.count) return false;
@@ -370,7 +370,7 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
     // The schedule's profile reaches the raised horizon: a schedule with idle
     // time is checked against the resources up to its own end.
     if (!claim.CreateSchedule()) {
-        ShowError("\nOut of memory.");
+        ShowError("%sOut of memory.", MessageStart());
         return false;
     }
     if (!claim.PlaceStarts()) return claim.Fail(invalid);

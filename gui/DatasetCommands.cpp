@@ -6,7 +6,8 @@
 // the window's file name changes only once a new file was written and read:
 // a file that could not be written or read leaves the page showing the set
 // it had under that set's own name, so that a later upload never saves one
-// set's lines under another's name. Each command starts by forgetting what
+// set's lines under another's name, and a box names the file and says what
+// went wrong, so that the user knows nothing changed. Each command starts by forgetting what
 // the set-file loader kept from the command before (the Format row, the
 // resource-set file, a folder question given up on): the user may have
 // edited those files in between.
@@ -63,6 +64,15 @@ bool ColumnRowsRead(const CSVTable& lines)
     return true;
 }
 
+// Whether the file at path opens for reading.
+bool FileOpens(const std::string& path)
+{
+    FILE* file = HostOpen(path.c_str(), "rt");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
 // The file a generated instance name starts with: the chosen folder, one
 // separator, the prefix.
 std::string BasePath(const std::string& folder, const std::string& prefix)
@@ -91,7 +101,10 @@ void MyFrame::ReleaseDatasetLines()
 bool MyFrame::ReplaceDataset(const std::string& path)
 {
     CSVTable fresh;
-    if (!LoadCSVFile(fresh, path.c_str())) return false;
+    if (!LoadCSVFile(fresh, path.c_str())) {
+        ShowError("Cannot open %s file.", path.c_str());
+        return false;
+    }
     if (!ColumnRowsRead(fresh)) {
         FreeCSVData(fresh);
         ShowBoxWithoutParent("Dataset file format",
@@ -110,7 +123,7 @@ bool MyFrame::ReplaceDataset(const std::string& path)
 
 void MyFrame::OnDataset(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     wxFileDialog dialog(this, "Open dataset file", wxString(), wxString(), "CSV files (*.csv)|*.csv", wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
@@ -119,7 +132,10 @@ void MyFrame::OnDataset(wxCommandEvent&)
     if (ChoosePath(dialog, chosen) != wxID_OK) return;
     const std::string path = NarrowPath(chosen);
     FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) return;
+    if (!file) {
+        ShowError("Cannot open %s file.", static_cast<const char*>(chosen.utf8_str()));
+        return;
+    }
 
     ForgetSetCaches();
     ShowProgress();
@@ -147,21 +163,27 @@ void MyFrame::OnDataset(wxCommandEvent&)
 
 void MyFrame::OnResetDataset(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     if (NeedsDataset("Command Reset Dataset.", "It is required to open a dataset first before reset it.")) return;
     ForgetSetCaches();
-    ShowProgress();
     const std::string setFile = DatasetName();
+    // A set file that no longer opens is said once, here; the reset would
+    // find nothing to read either.
+    if (!FileOpens(setFile)) {
+        ShowError("Cannot open %s file.", setFile.c_str());
+        return;
+    }
+    ShowProgress();
     InitiateLBUB(setFile.c_str(), true);
     // The reset worked on a table of its own: when its file cannot be read
-    // back, the page still shows this set as it was.
+    // back, the page still shows this set as it was, and the box says why.
     ReplaceDataset(setFile);
     UpdateStatus();
 }
 
 void MyFrame::OnGenerateInstances(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     const wxString workingFolder = wxGetCwd();
     if (NeedsDataset("Command Generate instances.", "It is required to open a dataset first before generate instances.",
                      "generateIcon"))
@@ -188,7 +210,7 @@ void MyFrame::OnGenerateInstances(wxCommandEvent&)
 
 void MyFrame::OnSubset(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     if (NeedsDataset("Command Subset.", "It is required to open a dataset first before generate a subset.",
                      "subsetIcon"))
         return;
@@ -206,14 +228,15 @@ void MyFrame::OnSubset(wxCommandEvent&)
     const std::string newSetFile = NarrowPath(chosen);
     const std::string selection(selectionDialog.GetValue().utf8_str());
     const std::string setFile = DatasetName();
-    // The subset reports in the console's way: nothing of it is shown here.
+    // The subset shows its own report; one that was not written leaves the
+    // open set as it was.
     if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) ReplaceDataset(newSetFile);
     UpdateStatus();
 }
 
 void MyFrame::OnNewDataset(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     wxTextEntryDialog countDialog(this, "Specify the number of instances for the new dataset.", "New dataset file",
                                   "100", wxOK | wxCANCEL);
     if (countDialog.ShowModal() != wxID_OK) return;
@@ -232,8 +255,11 @@ void MyFrame::OnNewDataset(wxCommandEvent&)
 
     const std::string path = NarrowPath(chosen);
     if (path.empty() ||
-        !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); }))
+        !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); })) {
+        ShowBoxWithoutParent("New dataset file",
+                             wxString::Format("The dataset file %s could not be created.", chosen));
         return;
+    }
     ShowBoxWithoutParent("New dataset file", wxString::Format(kNewDatasetText, WindowText(path)));
     ForgetSetCaches();
     ReplaceDataset(path);

@@ -99,8 +99,8 @@ public:
     // of its column rows reads ID, Ref1, Ref2, Ref3 (as when a set file is
     // opened) do they take the place of the dataset lines, shown on the
     // Dataset page under path; otherwise the page and its file name stay as
-    // they were (a wrong column row shows the "Dataset file format" box) and
-    // the result is false.
+    // they were, a box says why (the file does not open, or a wrong column
+    // row: the "Dataset file format" box) and the result is false.
     bool ReplaceDataset(const std::string& path);
 
     // A page has an open file when its first model names one.

@@ -72,7 +72,7 @@ void MyFrame::UploadOnTables(bool validate, int32_t checkId, bool psplib, bool k
 
 void MyFrame::OnResults(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     wxFileDialog dialog(this, "Open results file", wxString(), wxString(), "CSV files (*.csv)|*.csv", wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
@@ -82,7 +82,10 @@ void MyFrame::OnResults(wxCommandEvent&)
     ShowProgress();
     const std::string path = NarrowPath(chosen);
     FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) return;
+    if (!file) {
+        ShowError("Cannot open %s file.", static_cast<const char*>(chosen.utf8_str()));
+        return;
+    }
     const bool loaded = LoadResultsTables(file);
     std::fclose(file);
     if (!loaded) {
@@ -102,7 +105,7 @@ void MyFrame::OnResults(wxCommandEvent&)
 
 void MyFrame::OnCheckSolution(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     if (NeedsDataset(kCheckCaption, kCheckNeedsDataset)) return;
     if (!HasResultsFile()) {
         ShowCommandMessage(this, kCheckCaption, "It is required to open a results file first before check a solution.");
@@ -122,7 +125,7 @@ void MyFrame::OnCheckSolution(wxCommandEvent&)
 
 void MyFrame::OnResultActivated(wxDataViewEvent& event)
 {
-    ProgressScope progress;
+    CommandScope command;
     MyListModel* results = Model(kResultsTable);
     if (!event.GetItem().IsOk()) return;
     const unsigned int row = results->GetRow(event.GetItem());
@@ -136,7 +139,7 @@ void MyFrame::OnResultActivated(wxDataViewEvent& event)
 
 void MyFrame::OnNewResults(wxCommandEvent&)
 {
-    ProgressScope progress;
+    CommandScope command;
     if (NeedsDataset("New results file", "It is required to open a dataset first before create a new results file."))
         return;
     wxFileDialog dialog(this, "Save results file", wxString(), wxString(),
@@ -151,6 +154,9 @@ void MyFrame::OnNewResults(wxCommandEvent&)
             return WriteResultsTemplate(file, instances);
         }))
         ShowBoxWithoutParent("New results file", wxString::Format(kNewResultsText, WindowText(path)));
+    else
+        ShowBoxWithoutParent("New results file",
+                             wxString::Format("The results file %s could not be created.", chosen));
     UpdateStatus();
 }
 

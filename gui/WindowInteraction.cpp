@@ -17,9 +17,16 @@ wxProgressDialog* g_progressDialog = nullptr;
 
 namespace {
 
-std::string& Report()
+// The report text, and whether text was added to it since it was last shown
+// or begun.
+struct WindowReport {
+    std::string text;
+    bool pending = false;
+};
+
+WindowReport& Report()
 {
-    static std::string report;
+    static WindowReport report;
     return report;
 }
 
@@ -56,21 +63,32 @@ void CloseProgress()
     delete dialog;
 }
 
-const std::string& ReportText() { return Report(); }
+const std::string& ReportText() { return Report().text; }
 
-void BeginReport() { Report().clear(); }
+void BeginReport()
+{
+    Report().text.clear();
+    Report().pending = false;
+}
 
 void ShowMessage(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    AppendFormatV(Report(), format, args);
+    AppendFormatV(Report().text, format, args);
     va_end(args);
+    Report().pending = true;
 }
 
 void ShowReport()
 {
-    if (Report().size() > 1) ShowBox(Report());
+    Report().pending = false;
+    if (Report().text.size() > 1) ShowBox(Report().text);
+}
+
+void ShowPendingReport()
+{
+    if (Report().pending) ShowReport();
 }
 
 void ShowError(const char* format, ...)
@@ -126,6 +144,14 @@ bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, ch
 
 // The schedule joins the report as tab-separated columns, which line up in
 // the message box where the console's blank-aligned print would not.
-void ShowRejectedSchedule(CRCPSP& engine) { engine.PrintSolutionText(Report()); }
+void ShowRejectedSchedule(CRCPSP& engine)
+{
+    engine.PrintSolutionText(Report().text);
+    Report().pending = true;
+}
 
-void ShowRejectedSATPart(CRCPSP&) { Report() += "\nSource of SAT part"; }
+void ShowRejectedSATPart(CRCPSP&)
+{
+    Report().text += "\nSource of SAT part";
+    Report().pending = true;
+}

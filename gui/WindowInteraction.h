@@ -25,16 +25,28 @@ void CloseProgress();
 // The report gathered since the last BeginReport.
 const std::string& ReportText();
 
-// Closes the progress dialog when a command ends, on every path: a dialog
-// left open would keep the main window disabled. A command that shows
-// progress opens the dialog by constructing one of these with open set.
-class ProgressScope {
+// Shows the report when text was added to it since it was last shown or
+// begun; otherwise nothing.
+void ShowPendingReport();
+
+// Runs around every command, on every path. It begins a report of the
+// command's own, so that no text an earlier command gathered can appear in
+// its boxes; when the command ends it shows what the command gathered and
+// did not show, so that no message waits unseen, and closes the progress
+// dialog (a dialog left open would keep the main window disabled). A
+// command that shows progress from its start constructs it with open set.
+class CommandScope {
 public:
-    explicit ProgressScope(bool open = false)
+    explicit CommandScope(bool open = false)
     {
+        BeginReport();
         if (open) ShowProgress();
     }
-    ~ProgressScope() { CloseProgress(); }
-    ProgressScope(const ProgressScope&) = delete;
-    ProgressScope& operator=(const ProgressScope&) = delete;
+    ~CommandScope()
+    {
+        ShowPendingReport();
+        CloseProgress();
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
 };

@@ -154,7 +154,6 @@ TEST_P(GenerationAcceptance, SubsetsOfASetWithRecordSetBlocks)
         {"1-40:3;7;50-55;55", [](long id, long, long) {
              return (id <= 40 && (id - 1) % 3 == 0) || id == 7 || (id >= 50 && id <= 55);
          }},
-        {"Open", [](long, long, long) { return false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selection);
@@ -164,6 +163,16 @@ TEST_P(GenerationAcceptance, SubsetsOfASetWithRecordSetBlocks)
         EXPECT_EQ(ReadFile(scratch / "sub.csv"), ExpectedSubset(set, c.keep));
         EXPECT_EQ(ReadFile(scratch / "set.csv"), set);
     }
+
+    // "Open" in capitals is no keyword: it selects no instance, and no
+    // subset file is written.
+    fs::remove(scratch / "sub.csv");
+    const std::string output = RunQuandrel(scratch.Path(), "set.csv sub.csv Open");
+    EXPECT_NE(output.find("\nThe selection \"Open\" selects no instance of set.csv: set file sub.csv not created."),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(scratch / "sub.csv"));
+    EXPECT_EQ(ReadFile(scratch / "set.csv"), set);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, GenerationAcceptance, testing::ValuesIn(kSets),

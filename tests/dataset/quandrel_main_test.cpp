@@ -250,10 +250,9 @@ const DispatchCase kDispatchCases[] = {
     // A keyword in another case is none: three arguments make a subset.
     {"KeywordInOtherCaseWithCsvIsASubset",
      {"S.csv", "T.csv", "psplib"},
-     {"\nSubset item \"psplib\" is not valid: it selects no instance.\nSet file T.csv created with 0 instances "
-      "from S.csv set. \nOpen the file and update the necessary data. Keep the ID of instances, to allow\nto use "
-      "the same result file for updating both, the set and the subset.\n"},
-     {"T.csv"},
+     {"\nSubset item \"psplib\" is not valid: it selects no instance.\nThe selection \"psplib\" selects no instance "
+      "of S.csv: set file T.csv not created.\n"},
+     {},
      false},
 };
 
@@ -427,8 +426,25 @@ TEST(QuandrelSubset, TargetNamingTheSourceIsRefused)
     const std::string before = ReadFile(scratch / "S.csv");
     for (const char* target : {"S.csv", "./S.csv", ".\\S.csv"}) {
         ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", target, "1"});
-        EXPECT_EQ(run.output, "\nCannot open " + std::string(target) + " file.\n");
+        EXPECT_EQ(run.output, "\nSubset file " + std::string(target) +
+                                  " is the set file S.csv itself: a subset is written to a file of its own.\n");
         EXPECT_EQ(ReadFile(scratch / "S.csv"), before);
+    }
+}
+
+// A mistyped selection names no instance: the console says so, item by item,
+// and no subset file is created.
+TEST(QuandrelSubset, MistypedSelectionCreatesNoFile)
+{
+    ScratchFolder scratch;
+    WriteTwoInstanceSet(scratch);
+    for (const char* selection : {"abc", "1,2", "1-2:0"}) {
+        ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "sub.csv", selection});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, "\nSubset item \"" + std::string(selection) +
+                                  "\" is not valid: it selects no instance.\nThe selection \"" + selection +
+                                  "\" selects no instance of S.csv: set file sub.csv not created.\n");
+        EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "sub.csv")) << selection;
     }
 }
 

@@ -265,7 +265,8 @@ TEST(GenerateSubset, TargetNamingTheSourceIsRefused)
     const std::string source = scratch / "S.csv";
     WriteFile(source, kSet);
     const std::string sameFile = scratch.Prefix() + "./S.csv";
-    EXPECT_EQ(RunSubset(source, sameFile, "1"), "\nCannot open " + sameFile + " file.");
+    EXPECT_EQ(RunSubset(source, sameFile, "1"), "\nSubset file " + sameFile + " is the set file " + source +
+                                                     " itself: a subset is written to a file of its own.");
     EXPECT_EQ(ReadFile(source), kSet);
 }
 
@@ -287,6 +288,50 @@ TEST(GenerateSubset, SubsetWrittenPartlyLeavesTheOldFileWhole)
     EXPECT_EQ(ReadFile(source), kSet);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 2);
 }
+
+struct EmptySelectionCase {
+    const char* name;
+    const char* selection;
+    const char* itemsReported;  // the lines on items not taken, before the result
+};
+
+// A selection that keeps no instance writes no file, so that a mistyped
+// selection never becomes an empty set (nor empties a subset written
+// before), and the report says why.
+const EmptySelectionCase kEmptySelections[] = {
+    {"Letters", "abc", "\nSubset item \"abc\" is not valid: it selects no instance."},
+    {"CommaForSemicolon", "1,2", "\nSubset item \"1,2\" is not valid: it selects no instance."},
+    {"StepZero", "1-2:0", "\nSubset item \"1-2:0\" is not valid: it selects no instance."},
+    {"OpenInCapitals", "Open", "\nSubset item \"Open\" is not valid: it selects no instance."},
+    {"IdsNotInTheSet", "5-8;9", ""},
+    {"Nothing", "", ""},
+};
+
+void PrintTo(const EmptySelectionCase& c, std::ostream* out) { *out << c.name; }
+
+class SubsetSelectingNothing : public testing::TestWithParam<EmptySelectionCase> {};
+
+TEST_P(SubsetSelectingNothing, WritesNoFileAndSaysWhy)
+{
+    const EmptySelectionCase& c = GetParam();
+    ScratchFolder scratch;
+    const std::string source = scratch / "S.csv";
+    const std::string target = scratch / "T.csv";
+    WriteFile(source, kSet);
+    const std::string older = "Title;an older subset\n";
+    WriteFile(target, older);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(GenerateSubset(source.c_str(), target.c_str(), c.selection));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.itemsReported) + "\nThe selection \"" +
+                                                          c.selection + "\" selects no instance of " + source +
+                                                          ": set file " + target + " not created.");
+    EXPECT_EQ(ReadFile(target), older);
+    EXPECT_EQ(ReadFile(source), kSet);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubsetSelectingNothing, testing::ValuesIn(kEmptySelections),
+                         [](const testing::TestParamInfo<EmptySelectionCase>& p) { return p.param.name; });
 
 TEST(GenerateSubset, TargetThatCannotBeWrittenIsReported)
 {

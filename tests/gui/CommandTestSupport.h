@@ -142,6 +142,15 @@ protected:
             if (box.find(text) != std::string::npos) return true;
         return false;
     }
+    // The only dialog shown since dialogs.shown was cleared is the box
+    // captioned "Message" with text, which the log pane holds too.
+    void ExpectOnlyMessageBox(const std::string& text) const
+    {
+        ASSERT_EQ(dialogs.shown.size(), 1u) << text;
+        EXPECT_EQ(dialogs.shown[0].caption, "Message");
+        EXPECT_EQ(dialogs.shown[0].message, text);
+        EXPECT_NE(LogText(frame).find(text), std::string::npos) << text;
+    }
     // No dialog was shown over an open progress dialog.
     void ExpectNoBoxOverProgress() const
     {

@@ -4,6 +4,7 @@
 // new file was written and read, and leaves the window enabled.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,15 +98,19 @@ TEST_F(DatasetCommand, ASetWithAWrongColumnRowIsNotOpened)
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u);
 }
 
+// Cancelling changes nothing and says nothing; a file that does not open
+// changes nothing either, and a box says so.
 TEST_F(DatasetCommand, ACancelledOrMissingFileChangesNothing)
 {
     OpenWindowSet();
-    const size_t shown = dialogs.shown.size();
+    dialogs.shown.clear();
     Answer(setFile, wxID_CANCEL);
     RunMenu(frame, ID_OPEN_DATASET);
-    Answer((window / "none.csv").string());
+    EXPECT_TRUE(dialogs.shown.empty());
+    const std::string missing = (window / "none.csv").string();
+    Answer(missing);
     RunMenu(frame, ID_OPEN_DATASET);
-    EXPECT_EQ(dialogs.shown.size(), shown);
+    ExpectOnlyMessageBox("Cannot open " + missing + " file.");
     EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);
 }
@@ -167,12 +172,15 @@ TEST_F(DatasetCommand, ResetRewritesTheSetAsQuandrelDoesAndShowsIt)
 }
 
 // A reset whose set file is gone cannot be read back: the window keeps the
-// set it shows, under its own name.
+// set it shows, under its own name, and one box says why.
 TEST_F(DatasetCommand, AResetThatCannotBeReadBackKeepsTheShownSet)
 {
     OpenWindowSet();
     fs::remove(setFile);
+    dialogs.shown.clear();
     RunMenu(frame, ID_RESET_DATASET);
+    ExpectOnlyMessageBox("Cannot open " + setFile + " file.");
+    EXPECT_FALSE(fs::exists(setFile));
     EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);
     EXPECT_EQ(std::string(frame->datasetStatus->GetLabelText().utf8_str()), "Dataset " + setFile + " loaded.");
@@ -187,7 +195,12 @@ TEST_F(DatasetCommand, GenerationWritesTheFilesQuandrelWrites)
     fs::create_directories(window / "gen");
     Answer((window / "gen").string());
     dialogs.texts.push_back("Inst");
+    dialogs.shown.clear();
     PressButton(frame, ID_GENERATE_INSTANCES);
+    // The files written are counted in the progress dialog, not listed in a
+    // box.
+    EXPECT_TRUE(Boxes("Message").empty());
+    EXPECT_EQ(ReportText(), "");
 
     const auto written = FolderFiles(window / "gen");
     EXPECT_EQ(written.size(), 12u);
@@ -225,24 +238,123 @@ TEST_F(DatasetCommand, ASubsetIsWrittenAsQuandrelWritesItAndBecomesTheOpenSet)
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 4u);
     EXPECT_EQ(gui_test::CellShown(frame->Model(kDatasetTable), 3, 0), "11");
     EXPECT_EQ(std::string(frame->datasetStatus->GetLabelText().utf8_str()), "Dataset " + subset + " loaded.");
-    // The subset keeps the console's way of reporting: no box.
-    EXPECT_FALSE(Reported("Set file"));
+    // The subset's report, as Quandrel prints it.
+    EXPECT_TRUE(Reported("\nSet file " + subset + " created with 4 instances from " + setFile + " set. "));
+    ExpectNoBoxOverProgress();
 }
 
-// A subset that is not written (its folder does not exist, or it would
-// replace the open set) leaves the window on the set it had.
-TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSet)
+// A subset that is not written (a selection that selects no instance, a
+// folder that does not exist, a target that is the open set itself) leaves
+// the window on the set it had, and a box says why.
+TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
 {
     OpenWindowSet();
     const std::string before = ReadFile(setFile);
-    for (const std::string& target : {(window / "none" / "T.csv").string(), setFile}) {
-        dialogs.texts.push_back("1-3");
-        Answer(target);
+    const std::string subset = (window / "T.csv").string();
+    const std::string notCreated = "\" selects no instance of " + setFile + ": set file " + subset + " not created.";
+    struct Case {
+        std::string selection;
+        std::string target;
+        std::string box;
+    };
+    auto itemNotValid = [](const std::string& item) {
+        return "\nSubset item \"" + item + "\" is not valid: it selects no instance.";
+    };
+    const std::string noFolder = (window / "none" / "T.csv").string();
+    const Case cases[] = {
+        {"abc", subset, itemNotValid("abc") + "\nThe selection \"abc" + notCreated},
+        {"1,2", subset, itemNotValid("1,2") + "\nThe selection \"1,2" + notCreated},
+        {"1-2:0", subset, itemNotValid("1-2:0") + "\nThe selection \"1-2:0" + notCreated},
+        {"20-30", subset, "\nThe selection \"20-30" + notCreated},
+        {"1-3", noFolder, "\nFile " + noFolder + " cannot be open."},
+        {"1-3", setFile, "\nSubset file " + setFile + " is the set file " + setFile +
+                             " itself: a subset is written to a file of its own."},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        dialogs.texts.push_back(c.selection);
+        Answer(c.target);
         RunMenu(frame, ID_GENERATE_SUBSET);
-        EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile) << target;
-        EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u) << target;
+        ASSERT_EQ(Boxes("Message").size(), 1u) << c.selection;
+        EXPECT_EQ(Boxes("Message")[0], c.box);
+        EXPECT_NE(LogText(frame).find(c.box.substr(1)), std::string::npos) << c.selection;
+        EXPECT_FALSE(fs::exists(subset)) << c.selection;
+        EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile) << c.selection;
+        EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u) << c.selection;
+        EXPECT_EQ(std::string(frame->datasetStatus->GetLabelText().utf8_str()), "Dataset " + setFile + " loaded.");
     }
     EXPECT_EQ(ReadFile(setFile), before);
+}
+
+// Every command after a failing one: the failure was shown in its own box,
+// no box of the next command holds its text, and every command leaves no
+// text that it gathered and did not show.
+TEST_F(DatasetCommand, NoCommandShowsOrKeepsTheTextOfAnEarlierOne)
+{
+    OpenWindowSet();
+    const std::string results = (window / "R.csv").string();
+    const std::vector<int> starts = gui_test::FeasibleStarts(J30Folder() / J30Files(1)[0], 1);
+    WriteFile(results, gui_test::kResultsHead + gui_test::ClaimRow("1", "heuristic", starts));
+    fs::create_directories(window / "gen");
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    // The commands that change the open set come last.
+    const Step steps[] = {
+        {"open", [&] { OpenDataset(setFile); }},
+        {"reset", [&] { RunMenu(frame, ID_RESET_DATASET); }},
+        {"generate",
+         [&] {
+             Answer((window / "gen").string());
+             dialogs.texts.push_back("Inst");
+             RunMenu(frame, ID_GENERATE_INSTANCES);
+         }},
+        {"upload", [&] { OpenResults(results); }},
+        {"check",
+         [&] {
+             dialogs.texts.push_back("1");
+             RunMenu(frame, ID_CHECK_SOLUTION);
+         }},
+        {"new results",
+         [&] {
+             Answer((window / "new-results.csv").string());
+             RunMenu(frame, ID_NEW_RESULTS);
+         }},
+        {"subset",
+         [&] {
+             dialogs.texts.push_back("1-3");
+             Answer((window / "T.csv").string());
+             RunMenu(frame, ID_GENERATE_SUBSET);
+         }},
+        {"new set",
+         [&] {
+             dialogs.texts.push_back("3");
+             Answer((window / "N.csv").string());
+             RunMenu(frame, ID_NEW_DATASET);
+         }},
+    };
+    const std::string failure = "Subset item \"abc\" is not valid";
+    for (const Step& step : steps) {
+        dialogs.shown.clear();
+        dialogs.texts.push_back("abc");
+        Answer((window / "bad.csv").string());
+        RunMenu(frame, ID_GENERATE_SUBSET);
+        ASSERT_EQ(Boxes("Message").size(), 1u) << step.name;
+        EXPECT_NE(Boxes("Message")[0].find(failure), std::string::npos) << step.name;
+
+        dialogs.shown.clear();
+        step.run();
+        bool reportShown = ReportText().empty();
+        for (const gui_test::ShownDialog& shown : dialogs.shown) {
+            EXPECT_EQ(shown.message.find(failure), std::string::npos) << step.name << ": " << shown.message;
+            reportShown = reportShown || shown.message == ReportText();
+        }
+        EXPECT_TRUE(reportShown) << step.name << ": " << ReportText();
+        EXPECT_EQ(ReportText().find(failure), std::string::npos) << step.name;
+    }
+    EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, (window / "N.csv").string());
+    EXPECT_FALSE(fs::exists(window / "bad.csv"));
 }
 
 TEST_F(CommandTest, ANewSetFileIsWrittenAndShown)
@@ -308,8 +420,11 @@ TEST_F(DatasetCommand, ANewSetFileNotWrittenLeavesTheOpenSet)
     RunMenu(frame, ID_NEW_DATASET);
     EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);
-    for (const std::string& box : Boxes("New dataset file"))
-        EXPECT_EQ(box.find("The dataset file"), std::string::npos) << box;
+    // The count asked, then the failure.
+    EXPECT_EQ(Boxes("New dataset file"),
+              (std::vector<std::string>{"Specify the number of instances for the new dataset.",
+                                        "The dataset file " + (window / "none" / "new.csv").string() +
+                                            " could not be created."}));
 }
 
 TEST_F(FrameTest, NotSimplifyKeepsItsMenuItemCheckBoxAndFlagInStep)

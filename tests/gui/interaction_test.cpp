@@ -13,6 +13,7 @@
 #include "../dataset/DatasetTestSupport.h"
 #include "GuiTestSupport.h"
 #include "dataset/Initiation.h"
+#include "dataset/Performance.h"
 #include "dataset/SetFile.h"
 #include "dataset/Statistics.h"
 #include "gui/ReplacedCells.h"
@@ -57,13 +58,13 @@ TEST_F(FrameTest, TheProgressDialogDisablesTheWindowWhileItIsOpen)
 // A command that returns early still closes its dialog.
 bool CommandWithEarlyReturn(bool early)
 {
-    ProgressScope progress(true);
+    CommandScope command(true);
     if (early) return false;
     PulseProgress("Working", 1);
     return true;
 }
 
-TEST_F(FrameTest, AProgressScopeClosesTheDialogOnEveryPath)
+TEST_F(FrameTest, ACommandScopeClosesTheDialogOnEveryPath)
 {
     for (bool early : {true, false}) {
         CommandWithEarlyReturn(early);
@@ -313,6 +314,38 @@ TEST_F(FrameTest, StatisticsUseTheWindowTexts)
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
+// The performance report in the window's alignment: one or two tabs after
+// each label, so that the values line up in the box.
+TEST_F(FrameTest, ThePerformanceReportIsAlignedForTheWindow)
+{
+    PerformanceTables tables;
+    tables.Start(3);
+    tables.bestLB[0] = 10, tables.bestUB[0] = 12, tables.claimedLB[0] = 10, tables.claimedUB[0] = 12;
+    tables.cpm[0] = 10;
+    tables.bestLB[2] = 20, tables.bestUB[2] = 20, tables.claimedLB[2] = 20, tables.claimedUB[2] = 20;
+    tables.cpm[2] = 16;
+    ReportPerformance(tables);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Message");
+    EXPECT_EQ(dialogs.shown[0].message,
+              "\nInstances: 2"
+              "\nOptimal results:\t\t1 (50.00%)"
+              "\nUpper Bounds:\t\t2"
+              "\n- Average deviations:"
+              "\n  - over CPM:\t\t22.50%\n  - over best LB:\t\t10.00%\n  - over best UB:\t\t0.00%"
+              "\n- Best Known:\t\t2 (100.00%)"
+              "\n- Closed (using best LBs):\t1 (50.00%)"
+              "\n- Sum of time units:\t32"
+              "\n- Open time units: \n  - to LBs:\t\t2 (6.67%)\n  - to UBs:\t\t0 (0.00%)"
+              "\nLower Bounds:\t\t2"
+              "\n- Average deviations:"
+              "\n  - over CPM:\t\t12.50%\n  - below best LB:\t\t0.00%\n  - below best UB:\t\t8.33%"
+              "\n- Best Known:\t\t2 (100.00%)"
+              "\n- Closed (using best UBs):\t1 (50.00%)"
+              "\n- Sum of time units:\t\t30"
+              "\n- Open time units: \n  - to LBs:\t\t0 (0.00%)\n  - to UBs:\t\t2 (6.25%)");
+}
+
 // Opening a set as the Dataset page does: the initiation works on the
 // window's lines, asks for the instance folder with a dialog, reports in two
 // boxes, and the page is filled again from the changed lines.
@@ -328,7 +361,7 @@ TEST_F(FrameTest, TheInitiationReportsThroughTheWindowAndFillsThePage)
 
     ASSERT_TRUE(gui_test::LoadDataset(frame, set));
     {
-        ProgressScope progress(true);
+        CommandScope command(true);
         ReplacedCells replaced(frame->datasetLines);
         InitiateLBUB(set.c_str(), false, &frame->datasetLines);
         replaced.Collect(frame->datasetLines);

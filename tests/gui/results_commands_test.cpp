@@ -106,6 +106,8 @@ TEST_F(ResultsCommand, AnUploadLeavesTheFilesQuandrelLeaves)
     EXPECT_TRUE(fs::exists(bksFile));
     EXPECT_TRUE(Reported("New results:"));
     EXPECT_FALSE(Reported("Invalid data found"));
+    // The performance report, aligned for the box by tabs.
+    EXPECT_TRUE(Reported("\nInstances: 5\nOptimal results:\t\t1 (20.00%)\nUpper Bounds:\t\t5\n"));
     ExpectNoBoxOverProgress();
     EXPECT_NE(LogText(frame).find("New results:"), std::string::npos);
 
@@ -319,6 +321,55 @@ TEST_F(ResultsCommand, AResultsFileWithAWrongColumnRowIsNotApplied)
     ExpectNoBoxOverProgress();
 }
 
+// The validation's messages begin with their first word in a box, where the
+// console begins them on a new line.
+TEST_F(ResultsCommand, ValidationMessagesBeginWithTheirFirstWord)
+{
+    const std::vector<int> starts = FeasibleStarts(J30Folder() / files[0], 1);
+    const std::string makespan = std::to_string(starts.back());
+    WriteResults(kResultsHead + "1;heuristic;" + makespan + ";1000;0;" + makespan + "\n");
+    ResetSetFolders();
+    OpenWindowSet();
+    dialogs.shown.clear();
+    OpenWindowResults(false);    // the instance folder is not given: instance 1 does not load
+    EXPECT_EQ(Boxes("Message").front(), "Instance 1 from set " + setFile + " cannot be open.");
+
+    dialogs.shown.clear();
+    OpenWindowResults();
+    ASSERT_FALSE(Boxes("Message").empty());
+    EXPECT_EQ(Boxes("Message").front(),
+              "Schedule of instance 1 does not have 32 start times (have 2), one for each activity.");
+    EXPECT_TRUE(Reported("Invalid data found, nothing changed."));
+}
+
+// A results file that does not open, or a template that cannot be written,
+// changes nothing on the Results page, and a box names the file.
+TEST_F(ResultsCommand, AResultsFileNotOpenedOrNotWrittenIsSaid)
+{
+    WriteResults(GoodResults());
+    OpenWindowSet();
+    OpenWindowResults();
+    const auto before = FolderFiles(window);
+
+    const std::string missing = (window / "none.csv").string();
+    dialogs.shown.clear();
+    Answer(missing);
+    PressButton(frame, ID_OPEN_RESULTS);
+    ExpectOnlyMessageBox("Cannot open " + missing + " file.");
+
+    const std::string unwritable = (window / "none" / "new.csv").string();
+    dialogs.shown.clear();
+    Answer(unwritable);
+    PressButton(frame, ID_NEW_RESULTS);
+    EXPECT_EQ(Boxes("New results file"),
+              std::vector<std::string>{"The results file " + unwritable + " could not be created."});
+
+    EXPECT_EQ(frame->Model(kResultsInfoTable)->fileName, resultsFile);
+    EXPECT_EQ(frame->Model(kResultsTable)->GetCount(), 5u);
+    EXPECT_EQ(FolderFiles(window), before);
+    ExpectNoBoxOverProgress();
+}
+
 TEST_F(ResultsCommand, ANewResultsFileListsTheOpenSet)
 {
     OpenWindowSet();
@@ -365,6 +416,7 @@ TEST_F(ResultsCommand, ASetThatCannotBeReadBackAfterAnUploadIsClosed)
     fs::remove(setFile);
     OpenWindowResults();
     EXPECT_TRUE(Reported("Invalid data found, nothing changed."));
+    EXPECT_EQ(Boxes("Message").back(), "Cannot open " + setFile + " file.");
     EXPECT_FALSE(frame->HasDatasetFile());
     EXPECT_EQ(frame->datasetStatus->GetLabel(), "No dataset loaded.");
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u);
