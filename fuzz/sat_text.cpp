@@ -3,7 +3,10 @@
 // formed and keeps a contradiction, rewriting settles, and every stored
 // clause names only the engine's variables. The plain form is asked for
 // only where the expansion stays small: a short text can hold a clause
-// whose plain clauses run into the hundreds of thousands.
+// whose plain clauses run into the hundreds of thousands. Nor is a text of
+// more than kRewriteVariables variables written and read again: a header
+// of a few bytes sizes the engine for up to a million variables, two lists
+// each, and every round would build them anew.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -56,9 +59,12 @@ void CheckStore(TSATPB& sat)
     }
 }
 
+constexpr int32_t kRewriteVariables = 50000;
+
 // At most how many plain clauses the expansion of the stored clauses makes:
 // C(j, j - k + 1) for a cardinality clause, the product of the group sizes
 // for a pseudo-Boolean one; past limit it stops counting.
+
 int64_t ExpansionSize(const TSATPB& sat, int64_t limit)
 {
     int64_t total = 0;
@@ -95,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     CheckStore(sat);
+    if (sat.VariableCount() > kRewriteVariables) return 0;
     const bool contradiction = sat.contradiction;
     const bool expandable = ExpansionSize(sat, 20000) <= 20000;
     const std::string written = Saved(sat);
