@@ -100,7 +100,16 @@ TEST(SavePlain, AClauseKeptWholeReadsBackAsItself)
 
 TEST(SavePlain, AnUnsatisfiableClauseStaysUnsatisfiable)
 {
-    for (const char* text : {"p satk 2 1\n3 1 2 0\n", "p satk 2 1\n-1 3 1 2 4 5 1 2 0\n"}) {
+    const char* texts[] = {
+        "p satk 2 1\n3 1 2 0\n",
+        "p satk 2 1\n-1 3 1 2 4 5 1 2 0\n",
+        // Literals 1 and 2 of one group and 3 of another, all fixed true,
+        // outweigh the bound: no choice of one literal per group shows it.
+        "p satk 3 2\n3 1 2 3 0\n-1 3 1 2 3 1 1 2 1 1 2 0\n",
+        // The same with a clause that propagation retired at once.
+        "p satk 2 2\n-1 4 1 2 3 3 1 1 0\n2 1 2 0\n",
+    };
+    for (const char* text : texts) {
         TSATPB sat;
         ASSERT_TRUE(Load(sat, text));
         EXPECT_TRUE(sat.contradiction);
