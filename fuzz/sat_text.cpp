@@ -3,10 +3,10 @@
 // formed and keeps a contradiction, rewriting settles, and every stored
 // clause names only the engine's variables. The plain form is asked for
 // only where the expansion stays small: a short text can hold a clause
-// whose plain clauses run into the hundreds of thousands. Nor is a text of
-// more than kRewriteVariables variables written and read again: a header
-// of a few bytes sizes the engine for up to a million variables, two lists
-// each, and every round would build them anew.
+// whose plain clauses run into the hundreds of thousands. Nor are texts
+// whose header may ask for more than kFuzzVariables variables read: a few
+// bytes size the engine for up to a million variables, two lists each,
+// which takes seconds under the sanitizers without testing anything more.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -59,7 +59,30 @@ void CheckStore(TSATPB& sat)
     }
 }
 
-constexpr int32_t kRewriteVariables = 50000;
+constexpr int64_t kFuzzVariables = 50000;
+
+// Whether a "p sat" or "p satk" anywhere in the text, comments included, is
+// followed by a count above limit. Separators are taken as the reader
+// takes them: any run of them is one blank.
+bool MayAskBeyond(const std::string& input, int64_t limit)
+{
+    std::string text;
+    for (char c : input) {
+        const bool blank = c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) text += c;
+        else if (text.empty() || text.back() != ' ') text += ' ';
+    }
+    for (size_t at = text.find("p sat"); at != std::string::npos; at = text.find("p sat", at + 1)) {
+        size_t p = at + 5;
+        if (p < text.size() && text[p] == 'k') ++p;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '+' || text[p] == '-')) ++p;
+        int64_t count = 0;
+        for (; p < text.size() && text[p] >= '0' && text[p] <= '9' && count <= limit; ++p)
+            count = count * 10 + (text[p] - '0');
+        if (count > limit) return true;
+    }
+    return false;
+}
 
 // At most how many plain clauses the expansion of the stored clauses makes:
 // C(j, j - k + 1) for a cardinality clause, the product of the group sizes
@@ -95,13 +118,13 @@ int64_t ExpansionSize(const TSATPB& sat, int64_t limit)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
+    if (MayAskBeyond(input, kFuzzVariables)) return 0;
     TSATPB sat;
     if (!Load(sat, input)) {
         Require(sat.VariableCount() == 0 && sat.clauses.Count() == 0, "a malformed text leaves the engine empty");
         return 0;
     }
     CheckStore(sat);
-    if (sat.VariableCount() > kRewriteVariables) return 0;
     const bool contradiction = sat.contradiction;
     const bool expandable = ExpansionSize(sat, 20000) <= 20000;
     const std::string written = Saved(sat);
