@@ -138,7 +138,7 @@ public:
     // literals weigh nothing, so a violation found is one of every
     // completion. Checked when an assignment is complete: at the end of a
     // load, of a search path, of the local search and after each literal
-    // the results upload makes true.
+    // the results upload assigns.
     bool WeightSumsHold();
     // The first pseudo-Boolean clause as read that its true literals
     // outweigh, or null.
