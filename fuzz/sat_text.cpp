@@ -125,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     CheckStore(sat);
-    const bool contradiction = sat.contradiction;
+    // The plain form keeps a contradiction of the clauses' own terms: any
+    // one of a text without pseudo-Boolean clauses, and one that the weights
+    // of the true literals show. It does not say that one literal of each
+    // group is true, so a contradiction resting on that may be lost.
+    const bool plainContradiction = sat.contradiction && (sat.pbRead.Count() == 0 || sat.OutweighedClause());
     const bool expandable = ExpansionSize(sat, 20000) <= 20000;
     const std::string written = Saved(sat);
     // Reading a written text may simplify its clauses further (a clause
@@ -163,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sat.writePlain = true;
         TSATPB plain;
         Require(Load(plain, Saved(sat)), "a plain text reads back well formed");
-        Require(plain.contradiction || !contradiction, "a plain text keeps the contradiction");
+        Require(plain.contradiction || !plainContradiction, "a plain text keeps the contradiction");
     }
     return 0;
 }
