@@ -225,6 +225,9 @@ bool Claim::ApplySATString()
     for (int32_t i = 0; i <= n_ + 1 && !sat.contradiction; ++i) {
         const bool isTrue = satString_[static_cast<size_t>(i)] != 'f';
         sat.Assign(isTrue ? i + 1 : -(i + 1), -1);
+        // Two true literals of one group are weighed only by the clause's
+        // own sum; the literals this one forced count too.
+        if (!sat.contradiction) sat.WeightSumsHold();
         if (isTrue) ++realized;
         if (sat.contradiction) {
             ShowMessage("\n=====================================");

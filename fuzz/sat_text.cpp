@@ -1,7 +1,12 @@
 // The "p satk" and "p sat" texts through TSATPB::LoadText, with the
 // properties of the text form: what the engine writes reads back well
 // formed and keeps a contradiction, rewriting settles, and every stored
-// clause names only the engine's variables.
+// clause names only the engine's variables. The plain form is asked for
+// only where the expansion stays small: a short text can hold a clause
+// whose plain clauses run into the hundreds of thousands. Nor are texts
+// whose header may ask for more than kFuzzVariables variables read: a few
+// bytes size the engine for up to a million variables, two lists each,
+// which takes seconds under the sanitizers without testing anything more.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -54,17 +59,78 @@ void CheckStore(TSATPB& sat)
     }
 }
 
+constexpr int64_t kFuzzVariables = 50000;
+
+// Whether a "p sat" or "p satk" anywhere in the text, comments included, is
+// followed by a count above limit. Separators are taken as the reader
+// takes them: any run of them is one blank.
+bool MayAskBeyond(const std::string& input, int64_t limit)
+{
+    std::string text;
+    for (char c : input) {
+        const bool blank = c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n';
+        if (!blank) text += c;
+        else if (text.empty() || text.back() != ' ') text += ' ';
+    }
+    for (size_t at = text.find("p sat"); at != std::string::npos; at = text.find("p sat", at + 1)) {
+        size_t p = at + 5;
+        if (p < text.size() && text[p] == 'k') ++p;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '+' || text[p] == '-')) ++p;
+        int64_t count = 0;
+        for (; p < text.size() && text[p] >= '0' && text[p] <= '9' && count <= limit; ++p)
+            count = count * 10 + (text[p] - '0');
+        if (count > limit) return true;
+    }
+    return false;
+}
+
+// At most how many plain clauses the expansion of the stored clauses makes:
+// C(j, j - k + 1) for a cardinality clause, the product of the group sizes
+// for a pseudo-Boolean one; past limit it stops counting.
+
+int64_t ExpansionSize(const TSATPB& sat, int64_t limit)
+{
+    int64_t total = 0;
+    for (int32_t s = 0; s < sat.clauses.Count() && total <= limit; ++s) {
+        const TVector<int32_t>* clause = sat.clauses.At(s);
+        if (!clause || clause->count == 0) continue;
+        const int32_t first = clause->items[0];
+        int64_t count = 1;
+        if (first >= 2) {
+            const int64_t j = clause->count - 1, r = j - first + 1;
+            for (int64_t i = 0; i < r && count <= limit; ++i) count = count * (j - i) / (i + 1);
+        } else if (first == -1) {
+            const int32_t m = (clause->count - 2) / 3;
+            const int32_t* group = clause->items + 2 + 2 * m;
+            for (int32_t b = 0, e = 0; b < m && count <= limit; b = e) {
+                for (e = b; e < m && group[e] == group[b]; ++e) {
+                }
+                count *= e - b;
+            }
+        }
+        total += count;
+    }
+    return total;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
+    if (MayAskBeyond(input, kFuzzVariables)) return 0;
     TSATPB sat;
     if (!Load(sat, input)) {
         Require(sat.VariableCount() == 0 && sat.clauses.Count() == 0, "a malformed text leaves the engine empty");
         return 0;
     }
     CheckStore(sat);
+    // The plain form keeps a contradiction of the clauses' own terms: any
+    // one of a text without pseudo-Boolean clauses, and one that the weights
+    // of the true literals show. It does not say that one literal of each
+    // group is true, so a contradiction resting on that may be lost.
+    const bool plainContradiction = sat.contradiction && (sat.pbRead.Count() == 0 || sat.OutweighedClause());
+    const bool expandable = ExpansionSize(sat, 20000) <= 20000;
     const std::string written = Saved(sat);
     // Reading a written text may simplify its clauses further (a clause
     // whose forbidden literals were deleted can then prove satisfied), and
@@ -96,11 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sat.clauses = store;
     Require(Saved(sat) == written, "the level-0 text survives assignments once the store is back");
 
-    // The plain form, on inputs small enough for its expansion.
-    if (size <= 256) {
+    // The plain form, where its expansion stays small.
+    if (expandable) {
         sat.writePlain = true;
         TSATPB plain;
         Require(Load(plain, Saved(sat)), "a plain text reads back well formed");
+        Require(plain.contradiction || !plainContradiction, "a plain text keeps the contradiction");
     }
     return 0;
 }

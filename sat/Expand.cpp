@@ -101,6 +101,18 @@ void TSATPB::ExpandPseudoBoolean(int32_t slot)
     }
     std::reverse(suffixMax.items, suffixMax.items + suffixMax.count);
     std::reverse(suffixMin.items, suffixMin.items + suffixMin.count);
+    // A clause kept because the literals fixed true outweigh it (two of
+    // one group among them, which no choice of one literal per group
+    // shows): those literals must not all be true.
+    int64_t fixedWeight = 0;
+    TVector<int32_t> notAll;
+    notAll.Add(1);
+    for (int32_t i = 0; i < m; ++i) {
+        if (LiteralState(pbCopy.items[2 + i]) != 1) continue;
+        fixedWeight += weight[i];
+        notAll.Add(-pbCopy.items[2 + i]);
+    }
+    if (pbCopy.count > 1 && fixedWeight > pbCopy.items[1]) SimplifyAndStore(notAll);
     selection.Count(0);
     expansionCut = false;
     ExpandPB(pbCopy.count > 1 ? pbCopy.items[1] : 0, 2);

@@ -262,6 +262,7 @@ void TSATPB::GSAT()
     LocalCheckAll();
     e = Violations(true);
     contradiction = e > 0 || !CardinalityClausesHold();
+    if (!contradiction) WeightSumsHold();
     if (verbose >= 1) printf("Final: %d ", e);
 }
 

@@ -472,3 +472,24 @@ void TSATPB::ClauseVariables(const TVector<int32_t>& clause, TVector<int32_t>& l
         if (!listed) list.Add(v);
     }
 }
+
+const TVector<int32_t>* TSATPB::OutweighedClause() const
+{
+    for (int32_t s = 0; s < pbRead.Count(); ++s) {
+        const TVector<int32_t>* clause = pbRead.At(s);
+        if (!clause || clause->count < 2) continue;
+        const int32_t m = (clause->count - 2) / 3;
+        int64_t sum = 0;
+        for (int32_t i = 0; i < m; ++i)
+            if (LiteralState(clause->items[2 + i]) == 1) sum += clause->items[2 + m + i];
+        if (sum > clause->items[1]) return clause;
+    }
+    return nullptr;
+}
+
+bool TSATPB::WeightSumsHold()
+{
+    if (!OutweighedClause()) return true;
+    Conflict(-1);
+    return false;
+}

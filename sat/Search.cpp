@@ -147,7 +147,12 @@ bool TSATPB::Search()
 
     for (;;) {
         const int32_t e = ChooseLiteral(position);
-        if (e == 0) break;
+        if (e == 0) {
+            // Nothing is left to decide, but the clauses retired by the
+            // groups' meaning may still be outweighed on this path.
+            WeightSumsHold();
+            break;
+        }
         if (L > maxLevel) maxLevel = L;
         if (verbose >= 4) printf("%d ", e);
         ++stateCount;

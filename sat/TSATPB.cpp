@@ -33,6 +33,7 @@ TSATPB::TSATPB(const TSATPB& other)
       queue(other.queue),
       freeSlots(other.freeSlots),
       learned(other.learned),
+      pbRead(other.pbRead),
       contradiction(other.contradiction),
       inPropagation(other.inPropagation),
       trail(other.trail),
@@ -65,6 +66,7 @@ TSATPB& TSATPB::operator=(const TSATPB& other)
     queue = other.queue;
     freeSlots = other.freeSlots;
     learned = other.learned;
+    pbRead = other.pbRead;
     contradiction = other.contradiction;
     inPropagation = other.inPropagation;
     trail = other.trail;
@@ -122,6 +124,7 @@ void TSATPB::Reset()
     blend = 1.0f;
     DeleteRows();
     learned.Clear();
+    pbRead.Clear();
 }
 
 bool TSATPB::SetVariables(int32_t n)

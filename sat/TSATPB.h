@@ -59,6 +59,11 @@ public:
     BMatrix* savedAssigned = nullptr;
 
     TSetOfSetsSAT learned;      // merged into clauses by the next RunTest
+    // The pseudo-Boolean clauses as read, before any simplification.
+    // Propagation takes every group for "exactly one" and retires a clause
+    // once its groups can add no more than its bound; a second true literal
+    // of one group is then never weighed. These copies keep the sum itself.
+    TSetOfSetsSAT pbRead;
     bool contradiction = false;
     bool inPropagation = false;
 
@@ -127,6 +132,17 @@ public:
     void Conflict(int32_t reason);
     void RemoveClause(int32_t index);
     void ClauseVariables(const TVector<int32_t>& clause, TVector<int32_t>& list);
+
+    // True when the true literals of every pseudo-Boolean clause as read
+    // weigh at most its bound; otherwise sets contradiction. Unassigned
+    // literals weigh nothing, so a violation found is one of every
+    // completion. Checked when an assignment is complete: at the end of a
+    // load, of a search path, of the local search and after each literal
+    // the results upload assigns.
+    bool WeightSumsHold();
+    // The first pseudo-Boolean clause as read that its true literals
+    // outweigh, or null.
+    const TVector<int32_t>* OutweighedClause() const;
 
     // Expansion into plain clauses, for the plain text form.
     void ExpandToCNF();

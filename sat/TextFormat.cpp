@@ -63,6 +63,26 @@ bool WordValue(const char* word, size_t length, int32_t& value)
     return ParseInteger(std::string_view(word, length), value);
 }
 
+// The end of a SATLIB file: "%" on a line and then "0". The clauses end
+// there (a clause left open before it is dropped, as at the end of a text);
+// anything but that one "0" after it is no part of such an end.
+bool SATLIBEnd(const char* rest)
+{
+    const char* word;
+    size_t length;
+    if (NextWord(rest, word, length) && !(length == 1 && word[0] == '0')) return false;
+    return !NextWord(rest, word, length);
+}
+
+bool EveryClausePlain(const TSetOfSetsSAT& clauses)
+{
+    for (int32_t s = 0; s < clauses.Count(); ++s) {
+        const TVector<int32_t>* clause = clauses.At(s);
+        if (clause && clause->count > 0 && (clause->items[0] >= 2 || clause->items[0] == -1)) return false;
+    }
+    return true;
+}
+
 // Writes one clause from its first element, a line break after every 100th.
 void WriteClause(FILE* file, const TVector<int32_t>& clause, int32_t from)
 {
@@ -87,7 +107,10 @@ bool TSATPB::ClauseFits(const TVector<int32_t>& clause) const
     if (clause.items[1] < 1) return false;
     const int32_t m = (clause.count - 2) / 3;
     for (int32_t i = 0; i < m; ++i) {
-        if (!IsLiteral(clause.items[2 + i])) return false;
+        // A pseudo-Boolean literal is a variable that is true: the groups are
+        // alternatives chosen by making one of them true, and the local
+        // search swaps them by their value bits.
+        if (clause.items[2 + i] < 1 || !IsLiteral(clause.items[2 + i])) return false;
         if (clause.items[2 + m + i] < 1 || clause.items[2 + 2 * m + i] < 1) return false;
     }
     return true;
@@ -109,6 +132,7 @@ bool TSATPB::ReadClauses(const char* text, bool kFormat)
     TVector<int32_t> clause;
     while (!contradiction && NextWord(text, word, length)) {
         int32_t number = 0;
+        if (length == 1 && word[0] == '%') return SATLIBEnd(text);
         if (!WordValue(word, length, number)) return false;
         if (number != 0) {
             if (!kFormat && clause.count == 0) clause.Add(1);
@@ -117,6 +141,7 @@ bool TSATPB::ReadClauses(const char* text, bool kFormat)
         }
         if (clause.count == 0) continue;
         if (!ClauseFits(clause)) return false;
+        if (clause.items[0] == -1) *pbRead.NewSet() = clause;
         SimplifyAndStore(clause);
         clause.Count(0);
         if (verbose >= 2 && clauses.Count() % 1000 == 0) printf("#");
@@ -162,6 +187,15 @@ bool TSATPB::LoadText(char* text)
         Reset();
         SetVariables(0);
     }
+    if (!contradiction) {
+        // The literals fixed by the text outweigh a clause that propagation
+        // had retired: it is stored again as read, so that the text written
+        // holds the contradiction too.
+        if (const TVector<int32_t>* outweighed = OutweighedClause()) {
+            AddClause(*outweighed);
+            WeightSumsHold();
+        }
+    }
     SaveLevelZero();
     ComputeScores();
     return wellFormed;
@@ -205,6 +239,10 @@ void TSATPB::SaveInstance(FILE* file)
     // The expansion may fix literals of its own: the assignment clause is
     // taken after it, or those literals would be lost.
     if (writePlain) ExpandToCNF();
+    // A clause kept whole past the expansion cap has no plain form: the
+    // instance is then written as k-clauses, which read back to the same
+    // constraints (the plain clauses of the expansion among them).
+    const bool plain = writePlain && EveryClausePlain(clauses);
     const int32_t n = VariableCount();
     TVector<int32_t> fixed;
     fixed.Add(0);
@@ -214,7 +252,7 @@ void TSATPB::SaveInstance(FILE* file)
     }
     fixed.items[0] = fixed.count - 1;
 
-    if (!writePlain) {
+    if (!plain) {
         fprintf(file, "c satk format is like cnf format, but the first number in clauses\n");
         fprintf(file, "c is the k value (number of literals that need to be satisfied)\n");
         fprintf(file, "p satk %d %d\n", n, clauses.Count() + 1);

@@ -7,8 +7,11 @@
 #     target       the name of a fuzz/<target>.cpp; all of them by default
 # A target starts from its seeds in fuzz/seeds/<target>/ and keeps the inputs
 # it finds in build-fuzz/corpus/<target>/ for the next run. An input that
-# crashes or breaks a property is written to build-fuzz/crashes/<target>/,
-# and the script ends with an error once every target has run.
+# crashes, breaks a property or runs slowly is written to
+# build-fuzz/crashes/<target>/; a target whose crashes folder holds anything
+# after its run (also a finding of an earlier run, until it is mended and
+# removed) fails, and the script ends with an error once every target has
+# run. Each run works in a scratch folder of its own, removed after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 limit=(-max_total_time=60)
@@ -28,18 +31,30 @@ bash scripts/install-deps.sh --fuzz
 cmake -S . -B build-fuzz -DQUANDREL_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 cmake --build build-fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 
+scratchBase=/dev/shm
+[ -d "$scratchBase" ] && [ -w "$scratchBase" ] || scratchBase="${TMPDIR:-/tmp}"
+
 failed=()
 for target in "${targets[@]}"; do
   corpus="build-fuzz/corpus/$target"
   crashes="build-fuzz/crashes/$target"
   mkdir -p "$corpus" "$crashes"
   log="build-fuzz/fuzz_$target.log"
+  scratch=$(mktemp -d "$scratchBase/quandrel-fuzz-run.XXXXXX")
   start=$(date +%s)
-  if "build-fuzz/bin/fuzz_$target" "${limit[@]}" -max_len=16384 -timeout=60 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/seeds/$target" > "$log" 2>&1; then
+  status=0
+  QUANDREL_FUZZ_SCRATCH="$scratch" "build-fuzz/bin/fuzz_$target" "${limit[@]}" -max_len=16384 -timeout=60 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "fuzz/seeds/$target" \
+    > "$log" 2>&1 || status=$?
+  rm -rf "$scratch"
+  # Slow units and leaks do not always end the run with an error; what the
+  # crashes folder holds does.
+  findings=$(find "$crashes" -type f | sort)
+  if [ "$status" -eq 0 ] && [ -z "$findings" ]; then
     verdict="no finding"
   else
-    verdict="FOUND A FAILURE (see $log and $crashes/)"
+    verdict="FOUND A FAILURE (exit status $status; see $log and $crashes/)"
+    [ -z "$findings" ] || verdict="$verdict: $(echo "$findings" | xargs -n1 basename | tr '\n' ' ')"
     failed+=("$target")
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

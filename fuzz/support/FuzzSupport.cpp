@@ -9,10 +9,27 @@
 
 #include "rcpsp/CRCPSP.h"
 
+namespace {
+
+// The scratch folder once it exists. Held outside any object with a
+// destructor: it is removed at exit, after static objects may be gone.
+char g_scratch[4096];
+
+void RemoveScratch()
+{
+    if (!g_scratch[0]) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratch, ignored);
+    g_scratch[0] = '\0';
+}
+
+}  // namespace
+
 void Require(bool holds, const char* property)
 {
     if (holds) return;
     std::fprintf(stderr, "\nProperty does not hold: %s\n", property);
+    RemoveScratch();
     std::abort();
 }
 
@@ -25,10 +42,15 @@ FILE* OpenInput(const uint8_t* data, size_t size)
 const std::string& ScratchFolder()
 {
     static const std::string folder = [] {
-        const std::filesystem::path base =
-            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        const char* given = std::getenv("QUANDREL_FUZZ_SCRATCH");
+        const std::filesystem::path base = given && *given ? std::filesystem::path(given)
+                                           : std::filesystem::is_directory("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
         const std::filesystem::path path = base / ("quandrel-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
+        std::snprintf(g_scratch, sizeof g_scratch, "%s", path.c_str());
+        std::atexit(RemoveScratch);
         return path.string() + "/";
     }();
     return folder;

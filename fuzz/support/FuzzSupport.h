@@ -21,7 +21,9 @@ FILE* OpenInput(const uint8_t* data, size_t size);
 
 // A folder of this process on a memory file system where there is one
 // (the set-file targets write and flush files on every input), with a
-// trailing '/'.
+// trailing '/'; inside $QUANDREL_FUZZ_SCRATCH when that is set. It is
+// removed when the process exits or a property fails; scripts/fuzz.sh
+// removes what a crash leaves.
 const std::string& ScratchFolder();
 
 // Writes the input (or text) to a file of the scratch folder; returns its

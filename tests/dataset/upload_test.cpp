@@ -262,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Claims, UploadMultiMode, testing::ValuesIn(kMultiModeCa
 
 // sat.rcs: activities 1..3 (d 3, 2, 4; r 2, 3, 1; capacity 4), all
 // parallel; the SAT part realizes the source and the sink and two or three
-// of the activities, never 1 and 2 together.
+// of the activities, never 1 and 2 together, and its pseudo-Boolean clause
+// puts 2 and 3 in one group of weights 3 and 3 with the bound 4.
 const std::string kSATSet =
     "Format;rcs\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time\n"
     "1;sat.rcs;0;0;4;CPM;0;12;Sum PT;0;0;0;0\n# Record sets:\n";
@@ -274,6 +275,11 @@ const MultiModeCase kSATCases[] = {
     {"IdleTimeBeyondTheRealizedDurations", "1;heuristic;9;0;ttftt;0;0;5;9", true, "\n 1 new upper bounds"},
     {"ContradictingLiterals", "1;heuristic;4;0;ttttt;0;0;0;0;4", false,
      "\n=====================================\nInstance 1\nError in setting activity-mode 3 (SAT string: ttttt).\n"
+     "\nSource (only SAT part):\n"},
+    // The group's meaning retires the clause at load; its own sum still
+    // rejects both literals true, which activity-mode 2 false forces.
+    {"TwoLiteralsOfOneGroupOutweighTheBound", "1;heuristic;4;0;tfttt;0;0;0;4", false,
+     "\n=====================================\nInstance 1\nError in setting activity-mode 2 (SAT string: tfttt).\n"
      "\nSource (only SAT part):\n"},
     {"SinkNotRealized", "1;heuristic;4;0;ttftf;0;0;0", false,
      "\nSchedule of instance 1 does not have the solution part."},

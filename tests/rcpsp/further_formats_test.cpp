@@ -120,6 +120,7 @@ const FormatCase kLoads[] = {
     // Shortest modes selected.
     {"boctor_example.prb", kBoctor, 3, {3, 5, 2}, {4}, {{2}, {3}, {1}}, {{0, {1}}, {1, {2, 3}}}},
     {"sat_based.rcs", kSATBased, 3, {3, 2, 4}, {4}, {{2}, {3}, {1}}, {{0, {1, 2, 3}}}},
+    {"sat_based_satlib_end.rcs", kSATBased, 3, {3, 2, 4}, {4}, {{2}, {3}, {1}}, {{0, {1, 2, 3}}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FurtherLoads, ::testing::ValuesIn(kLoads),

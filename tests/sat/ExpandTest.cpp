@@ -79,9 +79,37 @@ TEST(ExpandToCNF, AClauseTooLargeForTheCapStaysWhole)
     EXPECT_EQ(Stored(sat).size(), 4u);
 }
 
+// At least 10 of 40 has no plain form within the cap: written as a plain
+// clause it would come back as at least 1 of 40. The instance is written
+// as k-clauses instead, the expanded clauses beside it plain.
+TEST(SavePlain, AClauseKeptWholeReadsBackAsItself)
+{
+    std::string text = "p satk 43 2\n10";
+    for (int32_t v = 1; v <= 40; ++v) text += " " + std::to_string(v);
+    text += " 0\n2 41 42 43 0\n";
+    TSATPB sat;
+    ASSERT_TRUE(Load(sat, text));
+    const Clauses before = Stored(sat);
+    sat.writePlain = true;
+    const std::string written = Saved(sat);
+    TSATPB again;
+    ASSERT_TRUE(Load(again, written));
+    EXPECT_EQ(Stored(again), (Clauses{before[0], {1, 41, 42}, {1, 41, 43}, {1, 42, 43}}));
+    EXPECT_EQ(written.find("p sat "), std::string::npos);
+}
+
 TEST(SavePlain, AnUnsatisfiableClauseStaysUnsatisfiable)
 {
-    for (const char* text : {"p satk 2 1\n3 1 2 0\n", "p satk 2 1\n-1 3 1 2 4 5 1 2 0\n"}) {
+    const char* texts[] = {
+        "p satk 2 1\n3 1 2 0\n",
+        "p satk 2 1\n-1 3 1 2 4 5 1 2 0\n",
+        // Literals 1 and 2 of one group and 3 of another, all fixed true,
+        // outweigh the bound: no choice of one literal per group shows it.
+        "p satk 3 2\n3 1 2 3 0\n-1 3 1 2 3 1 1 2 1 1 2 0\n",
+        // The same with a clause that propagation retired at once.
+        "p satk 2 2\n-1 4 1 2 3 3 1 1 0\n2 1 2 0\n",
+    };
+    for (const char* text : texts) {
         TSATPB sat;
         ASSERT_TRUE(Load(sat, text));
         EXPECT_TRUE(sat.contradiction);

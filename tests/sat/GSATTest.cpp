@@ -253,6 +253,24 @@ TEST(GSAT, LongChainOfForcingsDoesNotDeepenTheStack)
     EXPECT_EQ(State(sat, n / 2), 1);
 }
 
+// The group (weights 3 and 3, bound 4) retires its clause at load, so the
+// pseudo-Boolean cost never sees it; the verdict weighs the clause as read.
+TEST(GSAT, VerdictWeighsTheClausesAsRead)
+{
+    TSATPB sat;
+    std::string text = "p satk 3 2\n-1 4 1 2 3 3 1 1 0\n1 1 3 0\n";
+    ASSERT_TRUE(sat.LoadText(text.data()));
+    Set(sat, 1);
+    Set(sat, 2);
+    EXPECT_EQ(sat.Violations(true), 0);
+    sat.GSAT();
+    EXPECT_TRUE(sat.contradiction);
+
+    Set(sat, -2);
+    sat.GSAT();
+    EXPECT_FALSE(sat.contradiction);
+}
+
 TEST(GSAT, LiteralsOutsideTheVariablesAreNeverTrue)
 {
     TSATPB sat;

@@ -84,8 +84,9 @@ uint32_t Completed(const TSATPB& sat, int32_t n, const std::vector<Clause>& clau
 
 // Random texts: cardinality clauses over random literals, and
 // pseudo-Boolean clauses over groups of distinct variables, each group with
-// its exactly-one cardinality clauses as the SAT-based instances give them.
-std::vector<Clause> RandomText(std::mt19937& rng, int32_t n)
+// its exactly-one cardinality clauses as the SAT-based instances give them
+// (unless groupClauses is off).
+std::vector<Clause> RandomText(std::mt19937& rng, int32_t n, bool groupClauses = true)
 {
     auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
     std::vector<Clause> clauses;
@@ -116,6 +117,7 @@ std::vector<Clause> RandomText(std::mt19937& rng, int32_t n)
                 atMost.push_back(-v);
             }
             atMost[0] = static_cast<int32_t>(atMost.size()) - 2;
+            if (!groupClauses) continue;
             clauses.push_back(atLeast);
             if (atMost[0] > 0) clauses.push_back(atMost);
         }
@@ -425,6 +427,46 @@ std::vector<Clause> Pigeonhole(int32_t pigeons, int32_t holes)
         for (int32_t p = 0; p < pigeons; ++p)
             for (int32_t q = p + 1; q < pigeons; ++q) clauses.push_back({1, -var(p, h), -var(q, h)});
     return clauses;
+}
+
+// A pseudo-Boolean clause says only that its true weights fit the bound:
+// the exactly-one clauses of its groups are clauses of their own, which
+// these texts lack. The literals a satisfied search made true must fit
+// every bound.
+TEST_F(SATSearch, SatisfiedTextsHoldByTheirOwnSums)
+{
+    std::mt19937 rng(19);
+    int satisfied = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int32_t n = std::uniform_int_distribution<int32_t>(2, 10)(rng);
+        const std::vector<Clause> clauses = RandomText(rng, n, false);
+        g_satBacktracks = 0;
+        TSATPB sat;
+        Load(sat, Text(n, clauses));
+        sat.RunTest();
+        if (sat.Indicator(0) != 1) continue;
+        ++satisfied;
+        uint32_t bits = 0;
+        for (int32_t v = 1; v <= n; ++v)
+            if (sat.assigned->Test(v) && sat.value->Test(v)) bits |= 1u << v;
+        for (const Clause& c : clauses)
+            if (c[0] == -1) ASSERT_TRUE(Satisfies(c, bits)) << Text(n, clauses);
+    }
+    EXPECT_GT(satisfied, 100);
+}
+
+// Deciding 3 forces 1 and 2, which the clause retired at load (a group of
+// weights 3 and 3 under the bound 4) does not fit: that path fails and the
+// flip is the model.
+TEST_F(SATSearch, APathThatOutweighsARetiredClauseFails)
+{
+    TSATPB sat;
+    g_satBacktracks = 0;
+    Load(sat, Text(4, {{-1, 4, 1, 2, 3, 3, 1, 1}, {1, -3, 1}, {1, -3, 2}, {1, 3, 4}}));
+    sat.RunTest();
+    ASSERT_EQ(sat.Indicator(0), 1);
+    EXPECT_FALSE(sat.value->Test(3));
+    EXPECT_TRUE(sat.WeightSumsHold());
 }
 
 TEST_F(SATSearch, SpentBudgetHandsOverToTheLocalSearch)

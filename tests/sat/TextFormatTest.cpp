@@ -68,6 +68,10 @@ const TextCase kTextCases[] = {
     {"NoHeader", "1 1 2 0\n", 0, {}, {}},
     {"HeaderWithoutClauseCount", "p satk 3", 3, {}, {-1, -1, -1}},
     {"HeaderWithoutVariables", "p satk", 0, {}, {}},
+    // A SATLIB file ends with "%" and "0" on lines of their own.
+    {"SATLIBEnd", "p sat 3 2\n1 -2 0\n2 3 0\n%\n0\n\n", 3, {{1, 1, -2}, {1, 2, 3}}, {-1, -1, -1}},
+    {"SATLIBEndWithoutItsZero", "p satk 3 1\n2 1 2 3 0\n%\n", 3, {{2, 1, 2, 3}}, {-1, -1, -1}},
+    {"SATLIBEndDropsAnOpenClause", "p satk 3 1\n1 1 2 0\n1 3 %\n0\n", 3, {{1, 1, 2}}, {-1, -1, -1}},
     // Groups {1, 2} and {3, 4}: the least weights 2 + 5 use up K = 7.
     {"PseudoBooleanFixesAtLoad", "p satk 4 1\n-1 7 1 2 3 4 2 4 6 5 1 1 2 2 0\n", 4, {{-1, 7, 1, 4, 2, 5, 1, 2}},
      {-1, 0, 0, -1}},
@@ -121,6 +125,22 @@ TEST(LoadText, ContradictionsAreWrittenSoThatTheyReadBack)
     }
 }
 
+// The true literals the text fixes outweigh a clause whose group (weights 3
+// and 3 under the bound 4) propagation retired at once.
+TEST(LoadText, TrueLiteralsOutweighingARetiredClauseAreAContradiction)
+{
+    TSATPB sat;
+    ASSERT_TRUE(Load(sat, "p satk 2 2\n-1 4 1 2 3 3 1 1 0\n2 1 2 0\n"));
+    EXPECT_TRUE(sat.contradiction);
+    const std::string written = Saved(sat);
+    TSATPB again;
+    ASSERT_TRUE(Load(again, written));
+    EXPECT_TRUE(again.contradiction) << written;
+    // The clause alone has models: one of the two is true.
+    ASSERT_TRUE(Load(sat, "p satk 2 2\n-1 4 1 2 3 3 1 1 0\n1 1 2 0\n"));
+    EXPECT_FALSE(sat.contradiction);
+}
+
 struct MalformedCase {
     const char* name;
     const char* text;
@@ -163,6 +183,10 @@ const MalformedCase kMalformed[] = {
     {"NumberWithATail", "p satk 3 1\n2 1 2abc 3 0\n"},
     {"SignAlone", "p satk 3 1\n1 - 2 0\n"},
     {"CountThatIsNoNumber", "p satk three 1\n1 1 0\n"},
+    {"ClausesAfterTheSATLIBEnd", "p sat 2 2\n1 2 0\n%\n0\n-1 0\n"},
+    {"PercentWithATail", "p sat 2 1\n1 2 0\n%0\n"},
+    // A pseudo-Boolean literal is a variable made true by its group.
+    {"PseudoBooleanNegativeLiteral", "p satk 4 1\n-1 3 -1 3 2 4 2 1 2 1 1 1 2 2 0\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedTexts, ::testing::ValuesIn(kMalformed),
