@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/TEngine.h"
 #include "engine/TSetOfSets.h"
@@ -193,6 +195,9 @@ public:
         if (multiMode && IsActivity(i) && m >= 1 && m <= modeDuration[i].count) modeDuration[i][m - 1] = d;
     }
     void AddPrecedence(int32_t a, int32_t b);
+    // AddPrecedence for every arc in turn, with the same lists as a result,
+    // but the long lists of the source and the sink are edited once.
+    void AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs);
     int32_t LatestStart(int32_t i) { return i >= 0 ? latestStart[i] : 0; }
     void SetUpperBound(int32_t ub);
     void RemoveResource(int32_t k);

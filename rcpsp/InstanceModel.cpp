@@ -42,11 +42,11 @@ int32_t FindFrom(const TVector<int>& v, int value, int32_t from)
 
 // RemoveValue by scans and block moves: a reader adds thousands of arcs, and
 // the lists of the source and the sink are long, mostly without the value
-// and, when they hold it, hold it once.
-void RemoveEvery(TVector<int>& v, int value)
+// and, when they hold it, hold it once. True when something was removed.
+bool RemoveEvery(TVector<int>& v, int value)
 {
     int32_t out = FindFrom(v, value, 0);
-    if (out == v.count) return;
+    if (out == v.count) return false;
     for (int32_t k = out + 1; k <= v.count;) {
         const int32_t next = FindFrom(v, value, k);
         std::copy(v.items + k, v.items + next, v.items + out);
@@ -54,6 +54,7 @@ void RemoveEvery(TVector<int>& v, int value)
         k = next + 1;
     }
     v.count = out;
+    return true;
 }
 
 // The values of v, ascending, each once.
@@ -110,10 +111,47 @@ void CRCPSP::AddPrecedence(int32_t a, int32_t b)
     if (a < 1 || a >= b || b > n) return;
     successors[a].Add(b);
     predecessors[b].Add(a);
-    RemoveEvery(predecessors[b], 0);
-    RemoveEvery(successors[a], n + 1);
-    RemoveEvery(successors[0], b);
-    RemoveEvery(predecessors[n + 1], a);
+    // b stands among the successors of the source exactly when the source
+    // stands among the predecessors of b, and a among the predecessors of the
+    // sink exactly when the sink stands among the successors of a: every
+    // operation adds and drops the two entries together. So the long lists
+    // of the dummies are scanned only when the short list held the dummy,
+    // once per activity instead of once per arc.
+    if (RemoveEvery(predecessors[b], 0)) RemoveEvery(successors[0], b);
+    if (RemoveEvery(successors[a], n + 1)) RemoveEvery(predecessors[n + 1], a);
+}
+
+void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs)
+{
+    const int32_t n = ActivityCount();
+    if (n < 1) return;
+    // The appends are those of AddPrecedence, in arc order. A removal only
+    // ever takes a dummy from a real activity's list, or a real activity
+    // from a dummy's list, and no append adds either: each list can be
+    // cleared of what the arcs drop from it once, after all appends.
+    std::vector<char> gainedSuccessor(static_cast<size_t>(n) + 2, 0);
+    std::vector<char> gainedPredecessor(static_cast<size_t>(n) + 2, 0);
+    for (const auto& [a, b] : arcs) {
+        if (a < 1 || a >= b || b > n) continue;
+        successors[a].Add(b);
+        predecessors[b].Add(a);
+        gainedSuccessor[static_cast<size_t>(a)] = 1;
+        gainedPredecessor[static_cast<size_t>(b)] = 1;
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+        if (gainedPredecessor[static_cast<size_t>(i)]) RemoveEvery(predecessors[i], 0);
+        if (gainedSuccessor[static_cast<size_t>(i)]) RemoveEvery(successors[i], n + 1);
+    }
+    auto removeMarked = [n](TVector<int>& list, const std::vector<char>& marked) {
+        int32_t out = 0;
+        for (int32_t k = 0; k < list.count; ++k) {
+            const int v = list.items[k];
+            if (v < 1 || v > n || !marked[static_cast<size_t>(v)]) list.items[out++] = v;
+        }
+        list.count = out;
+    };
+    removeMarked(successors[0], gainedPredecessor);
+    removeMarked(predecessors[n + 1], gainedSuccessor);
 }
 
 void CRCPSP::SetUpperBound(int32_t ub)
@@ -177,14 +215,12 @@ void CRCPSP::RemoveActivity(int32_t a)
     for (const int32_t s : successorsOfA) {
         RemoveValue(predecessors[s], a);
         if (!realBefore || s < 1 || s > n) continue;
-        RemoveEvery(predecessors[s], 0);
-        RemoveEvery(successors[0], s);
+        if (RemoveEvery(predecessors[s], 0)) RemoveEvery(successors[0], s);
     }
     for (const int32_t p : predecessorsOfA) {
         RemoveValue(successors[p], a);
         if (!realAfter || p < 1 || p > n) continue;
-        RemoveEvery(successors[p], n + 1);
-        RemoveEvery(predecessors[n + 1], p);
+        if (RemoveEvery(successors[p], n + 1)) RemoveEvery(predecessors[n + 1], p);
     }
 
     for (int32_t x = 0; x < after.count; ++x) {

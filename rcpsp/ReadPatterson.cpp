@@ -81,8 +81,7 @@ bool CRCPSP::ReadPatterson(FILE* file)
     SetActivityCount(n);
     SetResourceCount(resources);
     for (int32_t k = 1; k <= resources; ++k) SetCapacity(k, capacities[static_cast<size_t>(k - 1)]);
-    for (const auto& [from, to] : arcs)
-        if (!AddReadArc(*this, from, to)) return false;
+    if (!AddReadArcs(*this, arcs)) return false;
     for (int32_t a = 1; a <= n; ++a) {
         SetDuration(a, durations[static_cast<size_t>(a)]);
         for (int32_t r = 1; r <= resources; ++r)

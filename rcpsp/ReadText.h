@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Numbers.h"
@@ -60,6 +61,10 @@ class CRCPSP;
 // validation. So does an arc to or from a number that is no activity: the
 // file is damaged.
 bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to);
+
+// AddReadArc for every arc, in order; false, with no arc stored, when one of
+// them cannot be.
+bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs);
 
 // The tokens of a file, one after the other, across line ends.
 class TokenStream {

@@ -4,6 +4,7 @@
 //
 // Arcs run from lower to higher indices, so every pass below is a plain loop
 // in index order.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -283,55 +284,77 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     // that has i among its transitive successors.
     BitRows related(n);
     ReachableLater(successors, n, related);
-    for (int32_t j = 0; j < n; ++j) {
-        const uint64_t* row = related.Row(j);
-        for (int32_t w = j >> 6; w < related.words; ++w)
-            // Only the successors above j: the bits below are the ones this
-            // loop has set in row j already.
-            for (uint64_t word = w == j >> 6 ? row[w] & ~((uint64_t{2} << (j & 63)) - 1) : row[w]; word;
-                 word &= word - 1) {
-                const int32_t s = w * 64 + std::countr_zero(word);
-                related.Row(s)[j >> 6] |= uint64_t{1} << (j & 63);
-            }
-    }
+    OrTranspose(related, n);
 
-    parallelTable.Count(n, 0);
+    // From here on row i holds the activities not related to i: the
+    // complement of its related row within 0..n-1, i itself left out.
     for (int32_t i = 0; i < n; ++i) {
         uint64_t* row = related.Row(i);
-        // The complement of the related row within 0..n-1, i itself left out.
         row[i >> 6] |= uint64_t{1} << (i & 63);
         for (int32_t w = 0; w < related.words; ++w) row[w] = ~row[w];
         if (n & 63) row[related.words - 1] &= (uint64_t{1} << (n & 63)) - 1;
-        related.Write(i, parallelTable[i]);
     }
-    if (!incompatibleTable) return;
+    parallelTable.Count(n, 0);
+    if (!incompatibleTable) {
+        for (int32_t i = 0; i < n; ++i) related.Write(i, parallelTable[i]);
+        return;
+    }
 
     incompatibleTable->Count(n, 0);
     const int32_t resources = ResourceCount();
     // The requirements of every activity that has a parallel one, read once.
     // Only the rows the pair tests need are read (reading a row creates it);
     // the source, the sink and entries past a short row need nothing.
-    std::vector<int64_t> need(static_cast<size_t>(n) * static_cast<size_t>(resources > 0 ? resources : 0), 0);
-    if (resources > 0)
-        for (int32_t i = 0; i < n; ++i) {
-            if (!IsActivity(i) || parallelTable[i].count == 0) continue;
-            const TVector<int>& row = requirement[i];
-            for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k)
-                need[static_cast<size_t>(i) * resources + k - 1] = row.items[k - 1];
+    const size_t stride = static_cast<size_t>(resources > 0 ? resources : 0);
+    std::vector<int64_t> need(static_cast<size_t>(n) * stride, 0);
+    for (int32_t i = 0; i < n && resources > 0; ++i) {
+        const uint64_t* unrelated = related.Row(i);
+        bool alone = true;
+        for (int32_t w = 0; w < related.words && alone; ++w) alone = unrelated[w] == 0;
+        if (!IsActivity(i) || alone) continue;
+        const TVector<int>& row = requirement[i];
+        for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k) need[i * stride + k - 1] = row.items[k - 1];
+    }
+
+    // Row j of clash: every activity g that cannot run with j for lack of
+    // some resource k, r(j, k) + r(g, k) > C(k). Per resource, with the
+    // activities taken by falling requirement, the bound C(k) - r(j, k) that
+    // r(g, k) must exceed only rises: the activities that still exceed it
+    // shrink from all of them, one removal at a time, and each j takes the
+    // set that is left as a whole row of words.
+    BitRows clash(n);
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    std::vector<uint64_t> exceeding(static_cast<size_t>(related.words));
+    for (int32_t k = 0; k < resources; ++k) {
+        auto r = [&](int32_t g) { return need[g * stride + k]; };
+        for (int32_t g = 0; g < n; ++g) order[static_cast<size_t>(g)] = g;
+        std::sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return r(x) < r(y); });
+        std::fill(exceeding.begin(), exceeding.end(), ~uint64_t{0});
+        if (n & 63) exceeding.back() = (uint64_t{1} << (n & 63)) - 1;
+        int32_t dropped = 0;
+        for (int32_t x = n - 1; x >= 0; --x) {
+            const int32_t j = order[static_cast<size_t>(x)];
+            const int64_t bound = capacity.items[k] - r(j);
+            for (; dropped < n && r(order[static_cast<size_t>(dropped)]) <= bound; ++dropped) {
+                const int32_t g = order[static_cast<size_t>(dropped)];
+                exceeding[static_cast<size_t>(g >> 6)] &= ~(uint64_t{1} << (g & 63));
+            }
+            uint64_t* row = clash.Row(j);
+            for (int32_t w = 0; w < related.words; ++w) row[w] |= exceeding[static_cast<size_t>(w)];
         }
+    }
+
+    // The parallel activities that clash with j move to its incompatible
+    // row; both rows stay ascending.
+    std::vector<uint64_t> apart(static_cast<size_t>(related.words));
     for (int32_t j = 0; j < n; ++j) {
-        TVector<int>& row = parallelTable[j];
-        TVector<int>& apart = (*incompatibleTable)[j];
-        const int64_t* mine = need.data() + static_cast<size_t>(j) * resources;
-        int32_t kept = 0;
-        for (int32_t x = 0; x < row.count; ++x) {
-            const int32_t g = row.items[x];
-            const int64_t* theirs = need.data() + static_cast<size_t>(g) * resources;
-            bool clash = false;
-            for (int32_t k = 0; k < resources && !clash; ++k) clash = mine[k] + theirs[k] > capacity.items[k];
-            if (clash) apart.Add(g);
-            else row.items[kept++] = g;
+        uint64_t* row = related.Row(j);
+        const uint64_t* against = clash.Row(j);
+        for (int32_t w = 0; w < related.words; ++w) {
+            apart[static_cast<size_t>(w)] = row[w] & against[w];
+            row[w] &= ~against[w];
         }
-        row.count = kept;
+        related.Write(j, parallelTable[j]);
+        BitRows::WriteBits(apart.data(), related.words, (*incompatibleTable)[j]);
     }
 }
