@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 build="${1:-build}"
 earlier="${2:-}"
 data="$(cd .. && pwd)/shared/data"
-bin="$PWD/$build/bin/quandrel"
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+bin="$build/bin/quandrel"
 [ -d "$data" ] || { echo "no benchmark data in $data: nothing to time"; exit 0; }
 [ -x "$bin" ] || cmake --build "$build" -j4 --target quandrel
 work="$(mktemp -d)"

@@ -129,20 +129,34 @@ void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs
     // ever takes a dummy from a real activity's list, or a real activity
     // from a dummy's list, and no append adds either: each list can be
     // cleared of what the arcs drop from it once, after all appends.
-    std::vector<char> gainedSuccessor(static_cast<size_t>(n) + 2, 0);
-    std::vector<char> gainedPredecessor(static_cast<size_t>(n) + 2, 0);
+    // How many entries each list gains, so that every list grows once.
+    std::vector<int32_t> gainedSuccessor(static_cast<size_t>(n) + 2, 0);
+    std::vector<int32_t> gainedPredecessor(static_cast<size_t>(n) + 2, 0);
+    for (const auto& [a, b] : arcs) {
+        if (a < 1 || a >= b || b > n) continue;
+        ++gainedSuccessor[static_cast<size_t>(a)];
+        ++gainedPredecessor[static_cast<size_t>(b)];
+    }
+    auto reserve = [](TSetOfSets<int>& table, int32_t i, int64_t gained) {
+        if (gained < 1) return;
+        TVector<int>& list = table[i];
+        const int64_t needed = list.count + gained;
+        if (needed > list.allocated && needed <= INT32_MAX) list.Size(static_cast<int32_t>(needed));
+    };
+    for (int32_t i = 1; i <= n; ++i) {
+        reserve(successors, i, gainedSuccessor[static_cast<size_t>(i)]);
+        reserve(predecessors, i, gainedPredecessor[static_cast<size_t>(i)]);
+    }
     for (const auto& [a, b] : arcs) {
         if (a < 1 || a >= b || b > n) continue;
         successors[a].Add(b);
         predecessors[b].Add(a);
-        gainedSuccessor[static_cast<size_t>(a)] = 1;
-        gainedPredecessor[static_cast<size_t>(b)] = 1;
     }
     for (int32_t i = 1; i <= n; ++i) {
         if (gainedPredecessor[static_cast<size_t>(i)]) RemoveEvery(predecessors[i], 0);
         if (gainedSuccessor[static_cast<size_t>(i)]) RemoveEvery(successors[i], n + 1);
     }
-    auto removeMarked = [n](TVector<int>& list, const std::vector<char>& marked) {
+    auto removeMarked = [n](TVector<int>& list, const std::vector<int32_t>& marked) {
         int32_t out = 0;
         for (int32_t k = 0; k < list.count; ++k) {
             const int v = list.items[k];

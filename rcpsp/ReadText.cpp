@@ -8,9 +8,9 @@
 
 static bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::vector<std::string_view> SplitTokens(std::string_view line)
+// Appends the tokens of line to tokens.
+static void AppendTokens(std::string_view line, std::vector<std::string_view>& tokens)
 {
-    std::vector<std::string_view> tokens;
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && IsSeparator(line[i])) ++i;
@@ -18,6 +18,12 @@ std::vector<std::string_view> SplitTokens(std::string_view line)
         while (i < line.size() && !IsSeparator(line[i])) ++i;
         if (i > start) tokens.push_back(line.substr(start, i - start));
     }
+}
+
+std::vector<std::string_view> SplitTokens(std::string_view line)
+{
+    std::vector<std::string_view> tokens;
+    AppendTokens(line, tokens);
     return tokens;
 }
 
@@ -77,7 +83,10 @@ bool TokenStream::Next(std::string_view& token)
 {
     while (next_ >= tokens_.size()) {
         if (!HostReadLine(file_, line_)) return false;
-        tokens_ = SplitTokens(line_);
+        // The list of one line is refilled in place: a new one per line would
+        // cost allocations for every line of a long file.
+        tokens_.clear();
+        AppendTokens(line_, tokens_);
         next_ = 0;
     }
     token = tokens_[next_++];
