@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "rcpsp/BitRows.h"
@@ -316,45 +317,53 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
         for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k) need[i * stride + k - 1] = row.items[k - 1];
     }
 
-    // Row j of clash: every activity g that cannot run with j for lack of
-    // some resource k, r(j, k) + r(g, k) > C(k). Per resource, with the
-    // activities taken by falling requirement, the bound C(k) - r(j, k) that
-    // r(g, k) must exceed only rises: the activities that still exceed it
-    // shrink from all of them, one removal at a time, and each j takes the
-    // set that is left as a whole row of words.
-    BitRows clash(n);
-    std::vector<int32_t> order(static_cast<size_t>(n));
-    std::vector<uint64_t> exceeding(static_cast<size_t>(related.words));
+    // Activity g clashes with j when some resource k lacks room for both:
+    // r(j, k) + r(g, k) > C(k), that is r(g, k) above the bound C(k) - r(j, k).
+    // Per resource the activities are ranked by requirement once; the rows
+    // of j then come in blocks of 64. Within a block, taken by rising bound,
+    // the activities above the bound only shrink, from all of them, one
+    // removal at a time, and each j takes the set that is left as a whole
+    // row of words. A block holds the clash rows of its 64 activities only.
+    const int32_t words = related.words;
+    std::vector<int32_t> ranked(static_cast<size_t>(n) * stride);
     for (int32_t k = 0; k < resources; ++k) {
-        auto r = [&](int32_t g) { return need[g * stride + k]; };
-        for (int32_t g = 0; g < n; ++g) order[static_cast<size_t>(g)] = g;
-        std::sort(order.begin(), order.end(), [&](int32_t x, int32_t y) { return r(x) < r(y); });
-        std::fill(exceeding.begin(), exceeding.end(), ~uint64_t{0});
-        if (n & 63) exceeding.back() = (uint64_t{1} << (n & 63)) - 1;
-        int32_t dropped = 0;
-        for (int32_t x = n - 1; x >= 0; --x) {
-            const int32_t j = order[static_cast<size_t>(x)];
-            const int64_t bound = capacity.items[k] - r(j);
-            for (; dropped < n && r(order[static_cast<size_t>(dropped)]) <= bound; ++dropped) {
-                const int32_t g = order[static_cast<size_t>(dropped)];
-                exceeding[static_cast<size_t>(g >> 6)] &= ~(uint64_t{1} << (g & 63));
-            }
-            uint64_t* row = clash.Row(j);
-            for (int32_t w = 0; w < related.words; ++w) row[w] |= exceeding[static_cast<size_t>(w)];
-        }
+        int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
+        for (int32_t g = 0; g < n; ++g) order[g] = g;
+        std::sort(order, order + n, [&](int32_t x, int32_t y) { return need[x * stride + k] < need[y * stride + k]; });
     }
-
-    // The parallel activities that clash with j move to its incompatible
-    // row; both rows stay ascending.
-    std::vector<uint64_t> apart(static_cast<size_t>(related.words));
-    for (int32_t j = 0; j < n; ++j) {
-        uint64_t* row = related.Row(j);
-        const uint64_t* against = clash.Row(j);
-        for (int32_t w = 0; w < related.words; ++w) {
-            apart[static_cast<size_t>(w)] = row[w] & against[w];
-            row[w] &= ~against[w];
+    std::vector<uint64_t> clash(static_cast<size_t>(64) * static_cast<size_t>(words));
+    std::vector<uint64_t> exceeding(static_cast<size_t>(words));
+    std::vector<std::pair<int64_t, int32_t>> bounds;
+    std::vector<uint64_t> apart(static_cast<size_t>(words));
+    for (int32_t first = 0; first < n; first += 64) {
+        const int32_t last = std::min(n, first + 64);
+        std::fill(clash.begin(), clash.end(), 0);
+        for (int32_t k = 0; k < resources; ++k) {
+            const int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
+            bounds.clear();
+            for (int32_t j = first; j < last; ++j) bounds.emplace_back(capacity.items[k] - need[j * stride + k], j);
+            std::sort(bounds.begin(), bounds.end());
+            std::fill(exceeding.begin(), exceeding.end(), ~uint64_t{0});
+            if (n & 63) exceeding.back() = (uint64_t{1} << (n & 63)) - 1;
+            int32_t dropped = 0;
+            for (const auto& [bound, j] : bounds) {
+                for (; dropped < n && need[order[dropped] * stride + k] <= bound; ++dropped)
+                    exceeding[static_cast<size_t>(order[dropped] >> 6)] &= ~(uint64_t{1} << (order[dropped] & 63));
+                uint64_t* row = clash.data() + static_cast<size_t>(j - first) * static_cast<size_t>(words);
+                for (int32_t w = 0; w < words; ++w) row[w] |= exceeding[static_cast<size_t>(w)];
+            }
         }
-        related.Write(j, parallelTable[j]);
-        BitRows::WriteBits(apart.data(), related.words, (*incompatibleTable)[j]);
+        // The parallel activities that clash with j move to its incompatible
+        // row; both rows stay ascending.
+        for (int32_t j = first; j < last; ++j) {
+            uint64_t* row = related.Row(j);
+            const uint64_t* against = clash.data() + static_cast<size_t>(j - first) * static_cast<size_t>(words);
+            for (int32_t w = 0; w < words; ++w) {
+                apart[static_cast<size_t>(w)] = row[w] & against[w];
+                row[w] &= ~against[w];
+            }
+            related.Write(j, parallelTable[j]);
+            BitRows::WriteBits(apart.data(), words, (*incompatibleTable)[j]);
+        }
     }
 }
