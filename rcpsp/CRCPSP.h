@@ -206,7 +206,16 @@ public:
     void SetModeCount(int32_t i, int32_t m);
     void SelectMode(int32_t i, int32_t m);
     int32_t RenewableCount() const { return multiMode ? renewableCount : ResourceCount(); }
-    int32_t Requirement(int32_t i, int32_t k, int32_t m);
+    // Inline: the reductions and indicators of a multi-mode instance ask for
+    // every mode of every activity on every resource, many times over.
+    int32_t Requirement(int32_t i, int32_t k, int32_t m)
+    {
+        if (!IsActivity(i) || !IsResource(k)) return 0;
+        if (!multiMode) return requirement[i][k - 1];
+        const int32_t modes = ModeCount(i);
+        if (m < 1 || m > modes) return 0;
+        return modeRequirement[i][(k - 1) * modes + m - 1];
+    }
     void SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v);
 
     // Preprocessing and reductions.

@@ -305,15 +305,6 @@ void CRCPSP::SelectMode(int32_t i, int32_t m)
     for (int32_t k = 1; k <= ResourceCount(); ++k) requirement[i][k - 1] = Requirement(i, k, m);
 }
 
-int32_t CRCPSP::Requirement(int32_t i, int32_t k, int32_t m)
-{
-    if (!IsActivity(i) || !IsResource(k)) return 0;
-    if (!multiMode) return requirement[i][k - 1];
-    int32_t modes = ModeCount(i);
-    if (m < 1 || m > modes) return 0;
-    return modeRequirement[i][(k - 1) * modes + m - 1];
-}
-
 void CRCPSP::SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v)
 {
     // A resource or mode the activity does not have would land on another

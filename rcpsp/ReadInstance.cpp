@@ -114,13 +114,6 @@ bool ReadableArc(CRCPSP& engine, int32_t from, int32_t to)
 
 }  // namespace
 
-bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to)
-{
-    if (!ReadableArc(engine, from, to)) return false;
-    engine.AddPrecedence(from, to);
-    return true;
-}
-
 bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs)
 {
     for (const auto& [from, to] : arcs)

@@ -59,6 +59,14 @@ bool ParseInteger(std::string_view token, int32_t& value)
 
 bool ParseReal(std::string_view token, double& real, int32_t& value)
 {
+    // Most numbers of an instance file are whole ones, which need neither a
+    // copy nor the real conversion.
+    int32_t whole = 0;
+    if (ParseInteger(token, whole)) {
+        real = whole;
+        value = whole;
+        return true;
+    }
     if (token.empty()) return false;
     // strtod wants a terminated string; tokens are short, a copy is cheap.
     std::string text(token);
