@@ -108,3 +108,19 @@ inline void OrTranspose(BitRows& rows, int32_t n)
         }
 }
 
+// Row i of rows: every activity below n that is neither a transitive
+// successor nor a transitive predecessor of i, nor i itself. The source and
+// the sink are related to every activity, so their rows are empty and they
+// stand in no row.
+inline void UnrelatedRows(TSetOfSets<int>& successors, int32_t n, BitRows& rows)
+{
+    ReachableLater(successors, n, rows);
+    OrTranspose(rows, n);
+    for (int32_t i = 0; i < n; ++i) {
+        uint64_t* row = rows.Row(i);
+        row[i >> 6] |= uint64_t{1} << (i & 63);
+        for (int32_t w = 0; w < rows.words; ++w) row[w] = ~row[w];
+        if (n & 63) row[rows.words - 1] &= (uint64_t{1} << (n & 63)) - 1;
+    }
+}
+

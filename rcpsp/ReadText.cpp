@@ -22,7 +22,12 @@ static void AppendTokens(std::string_view line, std::vector<std::string_view>& t
 
 std::vector<std::string_view> SplitTokens(std::string_view line)
 {
+    // Counted first, so that the list is allocated once per line.
+    size_t count = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        count += !IsSeparator(line[i]) && (i == 0 || IsSeparator(line[i - 1]));
     std::vector<std::string_view> tokens;
+    tokens.reserve(count);
     AppendTokens(line, tokens);
     return tokens;
 }

@@ -281,23 +281,12 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     parallelTable.Count(0, 0);
     if (incompatibleTable) incompatibleTable->Count(0, 0);
 
-    // Row i of related: every transitive successor of i, and every activity
-    // that has i among its transitive successors.
-    BitRows related(n);
-    ReachableLater(successors, n, related);
-    OrTranspose(related, n);
-
-    // From here on row i holds the activities not related to i: the
-    // complement of its related row within 0..n-1, i itself left out.
-    for (int32_t i = 0; i < n; ++i) {
-        uint64_t* row = related.Row(i);
-        row[i >> 6] |= uint64_t{1} << (i & 63);
-        for (int32_t w = 0; w < related.words; ++w) row[w] = ~row[w];
-        if (n & 63) row[related.words - 1] &= (uint64_t{1} << (n & 63)) - 1;
-    }
+    // Row i of unrelated: the activities not related to i by precedence.
+    BitRows unrelated(n);
+    UnrelatedRows(successors, n, unrelated);
     parallelTable.Count(n, 0);
     if (!incompatibleTable) {
-        for (int32_t i = 0; i < n; ++i) related.Write(i, parallelTable[i]);
+        for (int32_t i = 0; i < n; ++i) unrelated.Write(i, parallelTable[i]);
         return;
     }
 
@@ -309,9 +298,9 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     const size_t stride = static_cast<size_t>(resources > 0 ? resources : 0);
     std::vector<int64_t> need(static_cast<size_t>(n) * stride, 0);
     for (int32_t i = 0; i < n && resources > 0; ++i) {
-        const uint64_t* unrelated = related.Row(i);
+        const uint64_t* others = unrelated.Row(i);
         bool alone = true;
-        for (int32_t w = 0; w < related.words && alone; ++w) alone = unrelated[w] == 0;
+        for (int32_t w = 0; w < unrelated.words && alone; ++w) alone = others[w] == 0;
         if (!IsActivity(i) || alone) continue;
         const TVector<int>& row = requirement[i];
         for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k) need[i * stride + k - 1] = row.items[k - 1];
@@ -324,7 +313,7 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     // the activities above the bound only shrink, from all of them, one
     // removal at a time, and each j takes the set that is left as a whole
     // row of words. A block holds the clash rows of its 64 activities only.
-    const int32_t words = related.words;
+    const int32_t words = unrelated.words;
     std::vector<int32_t> ranked(static_cast<size_t>(n) * stride);
     for (int32_t k = 0; k < resources; ++k) {
         int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
@@ -356,13 +345,13 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
         // The parallel activities that clash with j move to its incompatible
         // row; both rows stay ascending.
         for (int32_t j = first; j < last; ++j) {
-            uint64_t* row = related.Row(j);
+            uint64_t* row = unrelated.Row(j);
             const uint64_t* against = clash.data() + static_cast<size_t>(j - first) * static_cast<size_t>(words);
             for (int32_t w = 0; w < words; ++w) {
                 apart[static_cast<size_t>(w)] = row[w] & against[w];
                 row[w] &= ~against[w];
             }
-            related.Write(j, parallelTable[j]);
+            unrelated.Write(j, parallelTable[j]);
             BitRows::WriteBits(apart.data(), words, (*incompatibleTable)[j]);
         }
     }
