@@ -176,7 +176,12 @@ public:
         return j >= 1 && j <= SuccessorCount(i) ? successors[i][j - 1] : ActivityCount() + 1;
     }
     int32_t ModeCount(int32_t i) { return multiMode && IsActivity(i) ? modeDuration[i].count : 1; }
-    int32_t ModeDuration(int32_t i, int32_t m);
+    int32_t ModeDuration(int32_t i, int32_t m)
+    {
+        if (!IsActivity(i)) return 0;
+        if (!multiMode) return duration[i];
+        return m >= 1 && m <= ModeCount(i) ? modeDuration[i][m - 1] : 0;
+    }
     TSATPB& SATPart() { return sat; }
 
     // Instance model and editing. The counts given to SetActivityCount and
