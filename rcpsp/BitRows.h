@@ -33,8 +33,11 @@ struct BitRows {
     {
         int32_t count = 0;
         for (int32_t w = 0; w < words; ++w) count += std::popcount(row[w]);
-        list.Count(0);
-        list.Count(count);
+        // Every entry is written below: the storage is taken as it is,
+        // without first setting the new entries to 0.
+        list.count = 0;
+        if (list.allocated < count) list.Size(count);
+        list.count = count;
         int* out = list.items;
         for (int32_t w = 0; w < words; ++w)
             for (uint64_t word = row[w]; word; word &= word - 1) *out++ = w * 64 + std::countr_zero(word);

@@ -60,6 +60,8 @@ bool CRCPSP::ReadPatterson(FILE* file)
     std::vector<int32_t> durations;
     std::vector<int32_t> requests;
     std::vector<std::pair<int32_t, int32_t>> arcs;
+    durations.reserve(static_cast<size_t>(count));
+    requests.reserve(static_cast<size_t>(count) * static_cast<size_t>(resources));
     for (int32_t current = 0; current < count; ++current) {
         int32_t value = 0;
         if (!NextCount(stream, value)) return false;
