@@ -1,22 +1,73 @@
 #!/usr/bin/env bash
 # Times the upload of the rg300 results file (one serial schedule of 300
-# activities per instance, 480 in all) by Quandrel, and prints its ratio to
-# the plain work of the same validation: loading every instance and checking
-# its schedule plainly. Goal: within 3 times.
+# activities per instance, 480 in all) by Quandrel against plain_check, the
+# plain work of the same upload (../shared/bench/plain_check.cc: read the set
+# file, the results file and every instance, check every schedule), and
+# prints the ratio of the two. Both are warm (every file read once before any
+# timing) and each is the median of three runs, taken in the same run of this
+# script. Goal: within 2.
 # Usage: bench/upload-bench.sh [build folder]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 data="$(cd .. && pwd)/shared/data"
-[ -d "$data" ] || { echo "no benchmark data in $data"; exit 0; }
+plain="$(cd .. && pwd)/shared/bench/plain_check.cc"
+[ -d "$data" ] || { echo "no benchmark data in $data: nothing to time"; exit 0; }
+[ -f "$plain" ] || { echo "no plain check in $plain: nothing to compare with"; exit 0; }
 [ -d "$build" ] || cmake -S . -B "$build" > /dev/null
 cmake --build "$build" -j4 --target quandrel quandrel_rcpsp > /dev/null
-bin="$build/bench/upload_bench"
 mkdir -p "$build/bench"
+writer="$build/bench/upload_bench"
 c++ -std=c++20 -O2 -I. bench/upload_bench.cpp \
-  "$build/rcpsp/libquandrel_rcpsp.a" "$build/sat/libquandrel_sat.a" "$build/engine/libquandrel_engine.a" -o "$bin"
+  "$build/rcpsp/libquandrel_rcpsp.a" "$build/sat/libquandrel_sat.a" "$build/engine/libquandrel_engine.a" -o "$writer"
+checker="$build/bench/plain_check"
+g++ -O2 -std=c++17 -o "$checker" "$plain"
+bin="$build/bin/quandrel"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mapfile -t files < <(cd "$data/rg300" && ls *.rcp | sort -V)
-printf 'rg300  '
-"$bin" "$PWD/$build/bin/quandrel" "$data/rg300" "$work" "${files[@]}"
+
+folder="$data/rg300"
+mapfile -t files < <(cd "$folder" && ls *.rcp | sort -V)
+mkdir "$work/files"
+count=$("$writer" "$folder" "$work/files" "${files[@]}")
+
+now() { date +%s.%N; }
+
+median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+
+plain_run() {
+  local said
+  said=$("$checker" "$work/files/set.csv" "$work/files/results.csv" "$folder/")
+  [ "$said" = "checked $count feasible $count" ] || { echo "plain_check: $said (expected $count feasible)" >&2; exit 1; }
+}
+
+# Uploads into a fresh copy of the set file, as the first upload of the set.
+upload_run() {  # folder of the run
+  local run=$1
+  rm -rf "$run"
+  mkdir "$run"
+  cp "$work/files/set.csv" "$work/files/results.csv" "$run/"
+  local t0 t1
+  t0=$(now)
+  (cd "$run" && "$bin" set.csv results.csv "dataPath:$folder/" </dev/null > upload.out)
+  t1=$(now)
+  grep -q " $count new upper bounds" "$run/upload.out" || { echo "the upload did NOT accept all $count schedules" >&2; exit 1; }
+  awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+}
+
+(cd "$folder" && cat "${files[@]}" > /dev/null)
+plain_run
+upload_run "$work/warm" > /dev/null
+plains=() uploads=()
+for i in 1 2 3; do
+  t0=$(now)
+  plain_run
+  t1=$(now)
+  plains+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
+  took=$(upload_run "$work/run$i")
+  uploads+=("$took")
+done
+awk -v k="$count" -v plain="$(median "${plains[@]}")" -v up="$(median "${uploads[@]}")" 'BEGIN {
+  printf "rg300  %d schedules  plain_check %.3fs  upload %.3fs (%.2f ms/schedule)  ratio %.2f\n",
+    k, plain, up, 1e3 * up / k, up / plain }'

@@ -300,9 +300,3 @@ bool CRCPSP::Stop()
 
 int32_t CRCPSP::LatestFinish(int32_t i) { return LatestStart(i) + Duration(i); }
 
-int32_t CRCPSP::ModeDuration(int32_t i, int32_t m)
-{
-    if (!IsActivity(i)) return 0;
-    if (!multiMode) return Duration(i);
-    return m >= 1 && m <= ModeCount(i) ? modeDuration[i][m - 1] : 0;
-}

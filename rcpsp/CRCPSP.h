@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/TEngine.h"
 #include "engine/TSetOfSets.h"
@@ -174,7 +176,12 @@ public:
         return j >= 1 && j <= SuccessorCount(i) ? successors[i][j - 1] : ActivityCount() + 1;
     }
     int32_t ModeCount(int32_t i) { return multiMode && IsActivity(i) ? modeDuration[i].count : 1; }
-    int32_t ModeDuration(int32_t i, int32_t m);
+    int32_t ModeDuration(int32_t i, int32_t m)
+    {
+        if (!IsActivity(i)) return 0;
+        if (!multiMode) return duration[i];
+        return m >= 1 && m <= ModeCount(i) ? modeDuration[i][m - 1] : 0;
+    }
     TSATPB& SATPart() { return sat; }
 
     // Instance model and editing. The counts given to SetActivityCount and
@@ -193,6 +200,9 @@ public:
         if (multiMode && IsActivity(i) && m >= 1 && m <= modeDuration[i].count) modeDuration[i][m - 1] = d;
     }
     void AddPrecedence(int32_t a, int32_t b);
+    // AddPrecedence for every arc in turn, with the same lists as a result,
+    // but the long lists of the source and the sink are edited once.
+    void AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs);
     int32_t LatestStart(int32_t i) { return i >= 0 ? latestStart[i] : 0; }
     void SetUpperBound(int32_t ub);
     void RemoveResource(int32_t k);
@@ -201,7 +211,16 @@ public:
     void SetModeCount(int32_t i, int32_t m);
     void SelectMode(int32_t i, int32_t m);
     int32_t RenewableCount() const { return multiMode ? renewableCount : ResourceCount(); }
-    int32_t Requirement(int32_t i, int32_t k, int32_t m);
+    // Inline: the reductions and indicators of a multi-mode instance ask for
+    // every mode of every activity on every resource, many times over.
+    int32_t Requirement(int32_t i, int32_t k, int32_t m)
+    {
+        if (!IsActivity(i) || !IsResource(k)) return 0;
+        if (!multiMode) return requirement[i][k - 1];
+        const int32_t modes = ModeCount(i);
+        if (m < 1 || m > modes) return 0;
+        return modeRequirement[i][(k - 1) * modes + m - 1];
+    }
     void SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v);
 
     // Preprocessing and reductions.

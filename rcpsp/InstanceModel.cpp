@@ -42,11 +42,11 @@ int32_t FindFrom(const TVector<int>& v, int value, int32_t from)
 
 // RemoveValue by scans and block moves: a reader adds thousands of arcs, and
 // the lists of the source and the sink are long, mostly without the value
-// and, when they hold it, hold it once.
-void RemoveEvery(TVector<int>& v, int value)
+// and, when they hold it, hold it once. True when something was removed.
+bool RemoveEvery(TVector<int>& v, int value)
 {
     int32_t out = FindFrom(v, value, 0);
-    if (out == v.count) return;
+    if (out == v.count) return false;
     for (int32_t k = out + 1; k <= v.count;) {
         const int32_t next = FindFrom(v, value, k);
         std::copy(v.items + k, v.items + next, v.items + out);
@@ -54,6 +54,7 @@ void RemoveEvery(TVector<int>& v, int value)
         k = next + 1;
     }
     v.count = out;
+    return true;
 }
 
 // The values of v, ascending, each once.
@@ -110,10 +111,61 @@ void CRCPSP::AddPrecedence(int32_t a, int32_t b)
     if (a < 1 || a >= b || b > n) return;
     successors[a].Add(b);
     predecessors[b].Add(a);
-    RemoveEvery(predecessors[b], 0);
-    RemoveEvery(successors[a], n + 1);
-    RemoveEvery(successors[0], b);
-    RemoveEvery(predecessors[n + 1], a);
+    // b stands among the successors of the source exactly when the source
+    // stands among the predecessors of b, and a among the predecessors of the
+    // sink exactly when the sink stands among the successors of a: every
+    // operation adds and drops the two entries together. So the long lists
+    // of the dummies are scanned only when the short list held the dummy,
+    // once per activity instead of once per arc.
+    if (RemoveEvery(predecessors[b], 0)) RemoveEvery(successors[0], b);
+    if (RemoveEvery(successors[a], n + 1)) RemoveEvery(predecessors[n + 1], a);
+}
+
+void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs)
+{
+    const int32_t n = ActivityCount();
+    if (n < 1) return;
+    // The appends are those of AddPrecedence, in arc order. A removal only
+    // ever takes a dummy from a real activity's list, or a real activity
+    // from a dummy's list, and no append adds either: each list can be
+    // cleared of what the arcs drop from it once, after all appends.
+    // How many entries each list gains, so that every list grows once.
+    std::vector<int32_t> gainedSuccessor(static_cast<size_t>(n) + 2, 0);
+    std::vector<int32_t> gainedPredecessor(static_cast<size_t>(n) + 2, 0);
+    for (const auto& [a, b] : arcs) {
+        if (a < 1 || a >= b || b > n) continue;
+        ++gainedSuccessor[static_cast<size_t>(a)];
+        ++gainedPredecessor[static_cast<size_t>(b)];
+    }
+    auto reserve = [](TSetOfSets<int>& table, int32_t i, int64_t gained) {
+        if (gained < 1) return;
+        TVector<int>& list = table[i];
+        const int64_t needed = list.count + gained;
+        if (needed > list.allocated && needed <= INT32_MAX) list.Size(static_cast<int32_t>(needed));
+    };
+    for (int32_t i = 1; i <= n; ++i) {
+        reserve(successors, i, gainedSuccessor[static_cast<size_t>(i)]);
+        reserve(predecessors, i, gainedPredecessor[static_cast<size_t>(i)]);
+    }
+    for (const auto& [a, b] : arcs) {
+        if (a < 1 || a >= b || b > n) continue;
+        successors[a].Add(b);
+        predecessors[b].Add(a);
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+        if (gainedPredecessor[static_cast<size_t>(i)]) RemoveEvery(predecessors[i], 0);
+        if (gainedSuccessor[static_cast<size_t>(i)]) RemoveEvery(successors[i], n + 1);
+    }
+    auto removeMarked = [n](TVector<int>& list, const std::vector<int32_t>& marked) {
+        int32_t out = 0;
+        for (int32_t k = 0; k < list.count; ++k) {
+            const int v = list.items[k];
+            if (v < 1 || v > n || !marked[static_cast<size_t>(v)]) list.items[out++] = v;
+        }
+        list.count = out;
+    };
+    removeMarked(successors[0], gainedPredecessor);
+    removeMarked(predecessors[n + 1], gainedSuccessor);
 }
 
 void CRCPSP::SetUpperBound(int32_t ub)
@@ -177,14 +229,12 @@ void CRCPSP::RemoveActivity(int32_t a)
     for (const int32_t s : successorsOfA) {
         RemoveValue(predecessors[s], a);
         if (!realBefore || s < 1 || s > n) continue;
-        RemoveEvery(predecessors[s], 0);
-        RemoveEvery(successors[0], s);
+        if (RemoveEvery(predecessors[s], 0)) RemoveEvery(successors[0], s);
     }
     for (const int32_t p : predecessorsOfA) {
         RemoveValue(successors[p], a);
         if (!realAfter || p < 1 || p > n) continue;
-        RemoveEvery(successors[p], n + 1);
-        RemoveEvery(predecessors[n + 1], p);
+        if (RemoveEvery(successors[p], n + 1)) RemoveEvery(predecessors[n + 1], p);
     }
 
     for (int32_t x = 0; x < after.count; ++x) {
@@ -252,16 +302,12 @@ void CRCPSP::SelectMode(int32_t i, int32_t m)
     if (!multiMode || !IsActivity(i) || m < 1 || m > ModeCount(i)) return;
     selectedMode[i] = m;
     duration[i] = modeDuration[i][m - 1];
-    for (int32_t k = 1; k <= ResourceCount(); ++k) requirement[i][k - 1] = Requirement(i, k, m);
-}
-
-int32_t CRCPSP::Requirement(int32_t i, int32_t k, int32_t m)
-{
-    if (!IsActivity(i) || !IsResource(k)) return 0;
-    if (!multiMode) return requirement[i][k - 1];
-    int32_t modes = ModeCount(i);
-    if (m < 1 || m > modes) return 0;
-    return modeRequirement[i][(k - 1) * modes + m - 1];
+    // Requirement(i, k, m) for every resource, with the rows looked up once:
+    // the indicators select modes over and over.
+    const int32_t modes = ModeCount(i);
+    TVector<int>& current = requirement[i];
+    TVector<int>& ofModes = modeRequirement[i];
+    for (int32_t k = 1; k <= ResourceCount(); ++k) current[k - 1] = ofModes[(k - 1) * modes + m - 1];
 }
 
 void CRCPSP::SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v)

@@ -2,10 +2,12 @@
 // windows, work tables, parallel lists); the reductions simplify an instance
 // for the set initiation: resources that never bind, dominated modes and
 // modes that can never be used.
+#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "engine/Numbers.h"
+#include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
 #include "rcpsp/VectorEdit.h"
@@ -111,8 +113,11 @@ int32_t CRCPSP::MinRequirement(int32_t i, int32_t k)
 int32_t CRCPSP::RemoveIrrelevantResources()
 {
     int32_t n = ActivityCount();
-    TSetOfSets<int> unrelated;
-    ParallelActivities(unrelated, nullptr);
+    // The activities parallel to each activity, as ParallelActivities lists
+    // them without incompatible lists, in rows of bits: ascending all the
+    // same, and without a list per activity.
+    BitRows unrelated(duration.count);
+    UnrelatedRows(successors, duration.count, unrelated);
     int32_t removed = 0;
     // The largest requirement of every activity on the resource at hand,
     // read once per resource; the dummies need nothing.
@@ -133,11 +138,12 @@ int32_t CRCPSP::RemoveIrrelevantResources()
             irrelevant = true;
             for (int32_t i = 1; i <= n && irrelevant; ++i) {
                 int64_t load = most[static_cast<size_t>(i)];
-                const TVector<int>& beside = unrelated[i];
-                for (int32_t x = 0; x < beside.count && load <= c; ++x) {
-                    const int32_t j = beside.items[x];
-                    load += j >= 1 && j <= n ? most[static_cast<size_t>(j)] : 0;
-                }
+                const uint64_t* beside = unrelated.Row(i);
+                for (int32_t w = 0; w < unrelated.words && load <= c; ++w)
+                    for (uint64_t word = beside[w]; word && load <= c; word &= word - 1) {
+                        const int32_t j = w * 64 + std::countr_zero(word);
+                        load += j >= 1 && j <= n ? most[static_cast<size_t>(j)] : 0;
+                    }
                 if (load > c) irrelevant = false;
             }
         }

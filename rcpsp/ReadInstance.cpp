@@ -100,12 +100,24 @@ bool CRCPSP::LoadedValuesFit(int32_t* resource)
     return true;
 }
 
-bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to)
+namespace {
+
+// An arc a file may give: one the model stores, or one to the sink or from
+// the source, which the model implies (AddPrecedence passes over those).
+bool ReadableArc(CRCPSP& engine, int32_t from, int32_t to)
 {
     const int32_t sink = engine.ActivityCount() + 1;
     if (from < 0 || from > sink || to > sink) return false;  // no such activity
     if (from == 0 || to == sink) return true;  // implied by the model
-    if (to <= from) return false;
-    engine.AddPrecedence(from, to);
+    return to > from;
+}
+
+}  // namespace
+
+bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs)
+{
+    for (const auto& [from, to] : arcs)
+        if (!ReadableArc(engine, from, to)) return false;
+    engine.AddPrecedences(arcs);
     return true;
 }

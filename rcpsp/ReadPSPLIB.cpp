@@ -56,8 +56,7 @@ bool SizeModel(CRCPSP& engine, int32_t n, int32_t resources, int32_t renewable, 
     engine.SetMultiMode(1);
     engine.renewableCount = renewable;
     for (int32_t j = 1; j <= n; ++j) engine.SetModeCount(j, read.modes[static_cast<size_t>(j)]);
-    for (const auto& [from, to] : read.arcs)
-        if (!AddReadArc(engine, from, to)) return false;
+    if (!AddReadArcs(engine, read.arcs)) return false;
     read.arcs = {};
     return true;
 }

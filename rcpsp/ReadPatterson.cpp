@@ -60,6 +60,8 @@ bool CRCPSP::ReadPatterson(FILE* file)
     std::vector<int32_t> durations;
     std::vector<int32_t> requests;
     std::vector<std::pair<int32_t, int32_t>> arcs;
+    durations.reserve(static_cast<size_t>(count));
+    requests.reserve(static_cast<size_t>(count) * static_cast<size_t>(resources));
     for (int32_t current = 0; current < count; ++current) {
         int32_t value = 0;
         if (!NextCount(stream, value)) return false;
@@ -81,8 +83,7 @@ bool CRCPSP::ReadPatterson(FILE* file)
     SetActivityCount(n);
     SetResourceCount(resources);
     for (int32_t k = 1; k <= resources; ++k) SetCapacity(k, capacities[static_cast<size_t>(k - 1)]);
-    for (const auto& [from, to] : arcs)
-        if (!AddReadArc(*this, from, to)) return false;
+    if (!AddReadArcs(*this, arcs)) return false;
     for (int32_t a = 1; a <= n; ++a) {
         SetDuration(a, durations[static_cast<size_t>(a)]);
         for (int32_t r = 1; r <= resources; ++r)

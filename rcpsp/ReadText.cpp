@@ -6,9 +6,9 @@
 
 #include "engine/Host.h"
 
-std::vector<std::string_view> SplitTokens(std::string_view line)
+// Appends the tokens of line to tokens.
+static void AppendTokens(std::string_view line, std::vector<std::string_view>& tokens)
 {
-    std::vector<std::string_view> tokens;
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && IsBlank(line[i])) ++i;
@@ -16,11 +16,30 @@ std::vector<std::string_view> SplitTokens(std::string_view line)
         while (i < line.size() && !IsBlank(line[i])) ++i;
         if (i > start) tokens.push_back(line.substr(start, i - start));
     }
+}
+
+std::vector<std::string_view> SplitTokens(std::string_view line)
+{
+    // Counted first, so that the list is allocated once per line.
+    size_t count = 0;
+    for (size_t i = 0; i < line.size(); ++i)
+        count += !IsBlank(line[i]) && (i == 0 || IsBlank(line[i - 1]));
+    std::vector<std::string_view> tokens;
+    tokens.reserve(count);
+    AppendTokens(line, tokens);
     return tokens;
 }
 
 bool ParseReal(std::string_view token, double& real, int32_t& value)
 {
+    // Most numbers of an instance file are whole ones, which need neither a
+    // copy nor the real conversion.
+    int32_t whole = 0;
+    if (ParseInteger(token, whole)) {
+        real = whole;
+        value = whole;
+        return true;
+    }
     if (token.empty()) return false;
     // strtod wants a terminated string; tokens are short, a copy is cheap.
     std::string text(token);
@@ -38,7 +57,10 @@ bool TokenStream::Next(std::string_view& token)
 {
     while (next_ >= tokens_.size()) {
         if (!HostReadLine(file_, line_)) return false;
-        tokens_ = SplitTokens(line_);
+        // The list of one line is refilled in place: a new one per line would
+        // cost allocations for every line of a long file.
+        tokens_.clear();
+        AppendTokens(line_, tokens_);
         next_ = 0;
     }
     token = tokens_[next_++];

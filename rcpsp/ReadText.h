@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Numbers.h"
@@ -46,14 +47,14 @@ inline int32_t LessBy(int32_t value, int32_t offset)
 
 class CRCPSP;
 
-// Stores the precedence from activity `from` to activity `to` (internal
-// indices) that an instance file gives. Arcs from the source and to the sink
-// are implied by the model and dropped. An arc to a lower or equal number
-// cannot be stored (the model keeps index order topological) and makes the
-// read fail: false; dropping it would let a schedule that breaks it pass
+// Stores the precedences (from, to) (internal indices) that an instance file
+// gives, in file order. Arcs from the source and to the sink are implied by
+// the model and dropped. An arc to a lower or equal number cannot be stored
+// (the model keeps index order topological) and makes the read fail: false,
+// with no arc stored; dropping it would let a schedule that breaks it pass
 // validation. So does an arc to or from a number that is no activity: the
 // file is damaged.
-bool AddReadArc(CRCPSP& engine, int32_t from, int32_t to);
+bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs);
 
 // The tokens of a file, one after the other, across line ends.
 class TokenStream {

@@ -4,8 +4,10 @@
 //
 // Arcs run from lower to higher indices, so every pass below is a plain loop
 // in index order.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "rcpsp/BitRows.h"
@@ -279,59 +281,78 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     parallelTable.Count(0, 0);
     if (incompatibleTable) incompatibleTable->Count(0, 0);
 
-    // Row i of related: every transitive successor of i, and every activity
-    // that has i among its transitive successors.
-    BitRows related(n);
-    ReachableLater(successors, n, related);
-    for (int32_t j = 0; j < n; ++j) {
-        const uint64_t* row = related.Row(j);
-        for (int32_t w = j >> 6; w < related.words; ++w)
-            // Only the successors above j: the bits below are the ones this
-            // loop has set in row j already.
-            for (uint64_t word = w == j >> 6 ? row[w] & ~((uint64_t{2} << (j & 63)) - 1) : row[w]; word;
-                 word &= word - 1) {
-                const int32_t s = w * 64 + std::countr_zero(word);
-                related.Row(s)[j >> 6] |= uint64_t{1} << (j & 63);
-            }
-    }
-
+    // Row i of unrelated: the activities not related to i by precedence.
+    BitRows unrelated(n);
+    UnrelatedRows(successors, n, unrelated);
     parallelTable.Count(n, 0);
-    for (int32_t i = 0; i < n; ++i) {
-        uint64_t* row = related.Row(i);
-        // The complement of the related row within 0..n-1, i itself left out.
-        row[i >> 6] |= uint64_t{1} << (i & 63);
-        for (int32_t w = 0; w < related.words; ++w) row[w] = ~row[w];
-        if (n & 63) row[related.words - 1] &= (uint64_t{1} << (n & 63)) - 1;
-        related.Write(i, parallelTable[i]);
+    if (!incompatibleTable) {
+        for (int32_t i = 0; i < n; ++i) unrelated.Write(i, parallelTable[i]);
+        return;
     }
-    if (!incompatibleTable) return;
 
     incompatibleTable->Count(n, 0);
     const int32_t resources = ResourceCount();
     // The requirements of every activity that has a parallel one, read once.
     // Only the rows the pair tests need are read (reading a row creates it);
     // the source, the sink and entries past a short row need nothing.
-    std::vector<int64_t> need(static_cast<size_t>(n) * static_cast<size_t>(resources > 0 ? resources : 0), 0);
-    if (resources > 0)
-        for (int32_t i = 0; i < n; ++i) {
-            if (!IsActivity(i) || parallelTable[i].count == 0) continue;
-            const TVector<int>& row = requirement[i];
-            for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k)
-                need[static_cast<size_t>(i) * resources + k - 1] = row.items[k - 1];
+    const size_t stride = static_cast<size_t>(resources > 0 ? resources : 0);
+    std::vector<int64_t> need(static_cast<size_t>(n) * stride, 0);
+    for (int32_t i = 0; i < n && resources > 0; ++i) {
+        const uint64_t* others = unrelated.Row(i);
+        bool alone = true;
+        for (int32_t w = 0; w < unrelated.words && alone; ++w) alone = others[w] == 0;
+        if (!IsActivity(i) || alone) continue;
+        const TVector<int>& row = requirement[i];
+        for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k) need[i * stride + k - 1] = row.items[k - 1];
+    }
+
+    // Activity g clashes with j when some resource k lacks room for both:
+    // r(j, k) + r(g, k) > C(k), that is r(g, k) above the bound C(k) - r(j, k).
+    // Per resource the activities are ranked by requirement once; the rows
+    // of j then come in blocks of 64. Within a block, taken by rising bound,
+    // the activities above the bound only shrink, from all of them, one
+    // removal at a time, and each j takes the set that is left as a whole
+    // row of words. A block holds the clash rows of its 64 activities only.
+    const int32_t words = unrelated.words;
+    std::vector<int32_t> ranked(static_cast<size_t>(n) * stride);
+    for (int32_t k = 0; k < resources; ++k) {
+        int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
+        for (int32_t g = 0; g < n; ++g) order[g] = g;
+        std::sort(order, order + n, [&](int32_t x, int32_t y) { return need[x * stride + k] < need[y * stride + k]; });
+    }
+    std::vector<uint64_t> clash(static_cast<size_t>(64) * static_cast<size_t>(words));
+    std::vector<uint64_t> exceeding(static_cast<size_t>(words));
+    std::vector<std::pair<int64_t, int32_t>> bounds;
+    std::vector<uint64_t> apart(static_cast<size_t>(words));
+    for (int32_t first = 0; first < n; first += 64) {
+        const int32_t last = std::min(n, first + 64);
+        std::fill(clash.begin(), clash.end(), 0);
+        for (int32_t k = 0; k < resources; ++k) {
+            const int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
+            bounds.clear();
+            for (int32_t j = first; j < last; ++j) bounds.emplace_back(capacity.items[k] - need[j * stride + k], j);
+            std::sort(bounds.begin(), bounds.end());
+            std::fill(exceeding.begin(), exceeding.end(), ~uint64_t{0});
+            if (n & 63) exceeding.back() = (uint64_t{1} << (n & 63)) - 1;
+            int32_t dropped = 0;
+            for (const auto& [bound, j] : bounds) {
+                for (; dropped < n && need[order[dropped] * stride + k] <= bound; ++dropped)
+                    exceeding[static_cast<size_t>(order[dropped] >> 6)] &= ~(uint64_t{1} << (order[dropped] & 63));
+                uint64_t* row = clash.data() + static_cast<size_t>(j - first) * static_cast<size_t>(words);
+                for (int32_t w = 0; w < words; ++w) row[w] |= exceeding[static_cast<size_t>(w)];
+            }
         }
-    for (int32_t j = 0; j < n; ++j) {
-        TVector<int>& row = parallelTable[j];
-        TVector<int>& apart = (*incompatibleTable)[j];
-        const int64_t* mine = need.data() + static_cast<size_t>(j) * resources;
-        int32_t kept = 0;
-        for (int32_t x = 0; x < row.count; ++x) {
-            const int32_t g = row.items[x];
-            const int64_t* theirs = need.data() + static_cast<size_t>(g) * resources;
-            bool clash = false;
-            for (int32_t k = 0; k < resources && !clash; ++k) clash = mine[k] + theirs[k] > capacity.items[k];
-            if (clash) apart.Add(g);
-            else row.items[kept++] = g;
+        // The parallel activities that clash with j move to its incompatible
+        // row; both rows stay ascending.
+        for (int32_t j = first; j < last; ++j) {
+            uint64_t* row = unrelated.Row(j);
+            const uint64_t* against = clash.data() + static_cast<size_t>(j - first) * static_cast<size_t>(words);
+            for (int32_t w = 0; w < words; ++w) {
+                apart[static_cast<size_t>(w)] = row[w] & against[w];
+                row[w] &= ~against[w];
+            }
+            unrelated.Write(j, parallelTable[j]);
+            BitRows::WriteBits(apart.data(), words, (*incompatibleTable)[j]);
         }
-        row.count = kept;
     }
 }

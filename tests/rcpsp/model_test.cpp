@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
@@ -173,11 +175,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RemovalCase>& p) { return p.param.name; });
 
 // The lists of an instance as plain vectors, edited by the rules of the
-// instance model written out step by step: the oracle for RemoveActivity.
+// instance model written out step by step: the oracle for the list edits.
 struct ListModel {
     std::vector<Row> successors, predecessors;
 
     int N() const { return static_cast<int>(successors.size()) - 2; }
+
+    void SetActivityCount(int n)
+    {
+        successors.resize(static_cast<size_t>(n + 2));
+        predecessors.resize(static_cast<size_t>(n + 2));
+        for (int i = 1; i <= n; ++i) {
+            successors[0].push_back(i);
+            predecessors[i].push_back(0);
+            predecessors[n + 1].push_back(i);
+            successors[i].push_back(n + 1);
+        }
+    }
 
     static void Erase(Row& row, int value) { row.erase(std::remove(row.begin(), row.end(), value), row.end()); }
 
@@ -253,6 +267,61 @@ TEST(InstanceModel, RemoveActivityFollowsTheRulesOnRandomNetworks)
         for (int i = 0; i < engine.successors.Count(); ++i) {
             ASSERT_EQ(Values(engine.successors[i]), model.successors[i]) << "round " << round << ", row " << i;
             ASSERT_EQ(Values(engine.predecessors[i]), model.predecessors[i]) << "round " << round << ", row " << i;
+        }
+    }
+}
+
+// Random edits of random networks, the engine against the list model after
+// every edit: arcs one by one and many at once (repeated ones, reversed ones
+// and arcs touching the dummies among them), removals of activities, and the
+// default arcs appended again to an engine that holds arcs.
+TEST(InstanceModel, EditsKeepTheListsOfTheStepByStepRules)
+{
+    std::mt19937 random(2121);
+    for (int round = 0; round < 60; ++round) {
+        const int n = 1 + static_cast<int>(random() % 90);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " activities");
+        CRCPSP engine;
+        ListModel model;
+        engine.SetActivityCount(n);
+        model.SetActivityCount(n);
+        const int edits = static_cast<int>(random() % (4 * n + 8));
+        for (int e = 0; e < edits && model.N() > 0; ++e) {
+            const int live = model.N();
+            const unsigned kind = random() % 40;
+            std::string done;
+            if (kind == 0) {
+                engine.SetActivityCount(live);
+                model.SetActivityCount(live);
+                done = "default arcs again";
+            } else if (kind < 4) {
+                const int a = 1 + static_cast<int>(random() % live);
+                engine.RemoveActivity(a);
+                model.RemoveActivity(a);
+                done = "remove " + std::to_string(a);
+            } else if (kind < 8) {
+                std::vector<std::pair<int, int>> arcs(random() % (2 * live + 2));
+                for (auto& [a, b] : arcs) {
+                    a = static_cast<int>(random() % (live + 2));
+                    b = static_cast<int>(random() % (live + 2));
+                }
+                engine.AddPrecedences(arcs);
+                for (auto [a, b] : arcs) model.AddPrecedence(a, b);
+                done = std::to_string(arcs.size()) + " arcs at once";
+            } else {
+                const int a = static_cast<int>(random() % (live + 2));
+                const int b = static_cast<int>(random() % (live + 2));
+                engine.AddPrecedence(a, b);
+                model.AddPrecedence(a, b);
+                done = "arc " + std::to_string(a) + " -> " + std::to_string(b);
+            }
+            ASSERT_EQ(engine.ActivityCount(), model.N()) << done;
+            for (int i = 0; i < model.N() + 2; ++i) {
+                ASSERT_EQ(Values(engine.predecessors[i]), model.predecessors[static_cast<size_t>(i)])
+                    << "predecessors of " << i << " after " << done;
+                ASSERT_EQ(Values(engine.successors[i]), model.successors[static_cast<size_t>(i)])
+                    << "successors of " << i << " after " << done;
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
 #include "tests/rcpsp/build_instance.h"
 #include "tests/rcpsp/random_instance.h"
@@ -23,7 +24,7 @@ struct NetworkSize {
 
 // Sizes around one and two words of activities, sparse and dense.
 constexpr NetworkSize kSizes[] = {
-    {61, 0.05}, {62, 0.02}, {62, 0.3}, {63, 0.05}, {126, 0.03}, {127, 0.1}, {190, 0.01},
+    {61, 0.05}, {62, 0.02}, {62, 0.3}, {63, 0.05}, {126, 0.03}, {127, 0.1}, {190, 0.01}, {255, 0.02}, {300, 0.04},
 };
 
 TEST(PrecedenceLists, ClosureParallelAndIncompatibleAcrossWordBoundaries)
@@ -68,6 +69,34 @@ TEST(PrecedenceLists, ClosureParallelAndIncompatibleAcrossWordBoundaries)
     }
 }
 
+// A relation joined with its converse, a block of bits at a time, against the
+// pair-by-pair definition: any bits, not only the upper triangle of a
+// precedence closure, and sizes inside, at and across block edges.
+TEST(PrecedenceLists, RelationJoinedWithItsConverse)
+{
+    std::mt19937 random(6464);
+    for (int n : {1, 2, 63, 64, 65, 127, 128, 129, 200}) {
+        SCOPED_TRACE(testing::Message() << n << " rows");
+        BitRows rows(n);
+        std::vector<std::vector<char>> bit(n, std::vector<char>(n, 0));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                if (random() % 7 == 0) {
+                    bit[i][j] = 1;
+                    rows.Row(i)[j >> 6] |= uint64_t{1} << (j & 63);
+                }
+        OrTranspose(rows, n);
+        for (int i = 0; i < n; ++i) {
+            TVector<int> list;
+            rows.Write(i, list);
+            std::vector<int> expected;
+            for (int j = 0; j < n; ++j)
+                if (bit[i][j] || bit[j][i]) expected.push_back(j);
+            ASSERT_EQ(Values(list), expected) << "row " << i;
+        }
+    }
+}
+
 // Long source and sink lists: the entry an arc replaces may stand anywhere in
 // them, first, last or in between.
 TEST(PrecedenceLists, ArcsReplaceDummyEntriesAnywhereInLongLists)
@@ -90,5 +119,4 @@ TEST(PrecedenceLists, ArcsReplaceDummyEntriesAnywhereInLongLists)
         EXPECT_EQ(Values(engine.predecessors[b]), std::vector<int>{a});
     }
 }
-
 }  // namespace

@@ -1,11 +1,14 @@
 // Preprocessing, mode selection and the reductions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
 #include "tests/rcpsp/build_instance.h"
+#include "tests/rcpsp/random_instance.h"
 
 using test_rcpsp::Build;
 using test_rcpsp::Mode;
@@ -219,6 +222,65 @@ INSTANTIATE_TEST_SUITE_P(
                                    1, {}},
                     IrrelevantCase{"OnlyTheMiddleGoes", {{1, 1}, {5, 9, 4}, {{3, 1, 2}, {3, 1, 3}}, {}}, 1, {5, 4}}),
     [](const testing::TestParamInfo<IrrelevantCase>& p) { return p.param.name; });
+
+// Networks of several words of activities, each resource used by few or many
+// of them: a renewable resource goes exactly when its total fits, or when no
+// activity together with all the activities unrelated to it by precedence
+// (found here by a search of their own) exceeds the capacity.
+TEST(Preprocess, IrrelevantResourcesOfLargeRandomNetworks)
+{
+    std::mt19937 random(3103);
+    int removedSome = 0, keptSome = 0;
+    for (int round = 0; round < 40; ++round) {
+        test_rcpsp::RandomShape shape;
+        shape.minActivities = 60;
+        shape.maxActivities = 200;
+        shape.maxResources = 4;
+        shape.arcChance = 0.02 + 0.04 * (round % 5);
+        SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+        const int n = static_cast<int>(instance.durations.size());
+        const int r = static_cast<int>(instance.capacities.size());
+        for (int k = 0; k < r; ++k) {
+            const double use = k == 0 ? 0.02 : k == 1 ? 0.08 : 0.3;
+            std::bernoulli_distribution uses(use);
+            instance.capacities[static_cast<size_t>(k)] = 4 + static_cast<int>(random() % 12);
+            for (auto& needs : instance.requirements)
+                needs[static_cast<size_t>(k)] = uses(random) ? 1 + static_cast<int>(random() % 4) : 0;
+        }
+        const std::vector<std::vector<int>> reach = test_rcpsp::Reachable(instance);
+        auto related = [&](int i, int j) {
+            return std::binary_search(reach[i].begin(), reach[i].end(), j) ||
+                   std::binary_search(reach[j].begin(), reach[j].end(), i);
+        };
+        Row kept;
+        for (int k = 0; k < r; ++k) {
+            const int c = instance.capacities[static_cast<size_t>(k)];
+            auto need = [&](int i) { return instance.requirements[static_cast<size_t>(i - 1)][static_cast<size_t>(k)]; };
+            int total = 0;
+            for (int i = 1; i <= n; ++i) total += need(i);
+            bool binds = total > c;
+            if (binds) {
+                binds = false;
+                for (int i = 1; i <= n && !binds; ++i) {
+                    int load = need(i);
+                    for (int j = 1; j <= n; ++j)
+                        if (j != i && !related(i, j)) load += need(j);
+                    binds = load > c;
+                }
+            }
+            if (binds) kept.push_back(c);
+        }
+        CRCPSP engine;
+        Build(engine, instance);
+        EXPECT_EQ(engine.RemoveIrrelevantResources(), r - static_cast<int>(kept.size())) << "round " << round;
+        EXPECT_EQ(Values(engine.capacity), kept) << "round " << round;
+        removedSome += static_cast<int>(kept.size()) < r;
+        keptSome += !kept.empty();
+    }
+    // Both verdicts occur, so the comparison above tells them apart.
+    EXPECT_GT(removedSome, 0);
+    EXPECT_GT(keptSome, 0);
+}
 
 TEST(Preprocess, NonrenewableResourceBelowTotalStays)
 {

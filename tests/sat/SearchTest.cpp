@@ -449,8 +449,11 @@ TEST_F(SATSearch, SatisfiedTextsHoldByTheirOwnSums)
         uint32_t bits = 0;
         for (int32_t v = 1; v <= n; ++v)
             if (sat.assigned->Test(v) && sat.value->Test(v)) bits |= 1u << v;
-        for (const Clause& c : clauses)
-            if (c[0] == -1) ASSERT_TRUE(Satisfies(c, bits)) << Text(n, clauses);
+        for (const Clause& c : clauses) {
+            if (c[0] == -1) {
+                ASSERT_TRUE(Satisfies(c, bits)) << Text(n, clauses);
+            }
+        }
     }
     EXPECT_GT(satisfied, 100);
 }
