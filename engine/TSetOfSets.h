@@ -7,6 +7,14 @@
 
 // A table of owned rows. Reading a row creates it, so code can write into row
 // i of a table it never sized. Copies are deep.
+//
+// Rows that Count drops are kept empty for the rows the table creates next,
+// so that a table emptied and filled again for every instance does not
+// allocate every row anew. An empty kept row reads as any new one: whatever
+// it held is gone, and a slot that comes into use again reads as zero. What
+// is kept is bounded by the rows dropped last: each keeps storage for at most
+// twice what it held, and rows kept earlier that were not taken again are
+// freed when rows are next dropped.
 template <class T>
 class TSetOfSets : public TVector<TVector<T>*> {
     using Base = TVector<TVector<T>*>;
@@ -14,7 +22,11 @@ class TSetOfSets : public TVector<TVector<T>*> {
 public:
     TSetOfSets() = default;
     TSetOfSets(const TSetOfSets& other) : Base() { *this = other; }
-    ~TSetOfSets() override { Count(0, 0); }
+    ~TSetOfSets() override
+    {
+        Count(0, 0);
+        FreeSpare();
+    }
 
     TSetOfSets& operator=(const TSetOfSets& other)
     {
@@ -29,7 +41,7 @@ public:
     TVector<T>& operator[](int32_t i)
     {
         TVector<T>*& row = Base::operator[](i);
-        if (!row) row = new TVector<T>();
+        if (!row) row = NewRow();
         return *row;
     }
 
@@ -41,8 +53,9 @@ public:
     void Count(int32_t n, int32_t size)
     {
         if (n < 0) n = 0;
+        if (this->count > n) FreeSpare();
         for (int32_t i = this->count - 1; i >= n; --i) {
-            delete this->items[i];
+            Keep(this->items[i]);
             this->items[i] = nullptr;
         }
         int32_t old = this->count < n ? this->count : n;
@@ -52,13 +65,39 @@ public:
             if (size < 1) {
                 this->items[i] = nullptr;
             } else {
-                this->items[i] = new TVector<T>();
-                this->items[i]->Size(size);
+                this->items[i] = NewRow();
+                if (this->items[i]->allocated < size) this->items[i]->Size(size);
             }
         }
         if (size > 0)
             for (int32_t i = 0; i < n; ++i)
                 if (this->items[i]) this->items[i]->Count(size);
+    }
+
+private:
+    TVector<TVector<T>*> spare_;  // empty rows for reuse, owned
+
+    TVector<T>* NewRow()
+    {
+        if (spare_.count == 0) return new TVector<T>();
+        return spare_.items[--spare_.count];
+    }
+
+    // Empties a dropped row and keeps it, with its storage when that is
+    // within twice what the row held.
+    void Keep(TVector<T>* row)
+    {
+        if (!row) return;
+        if (row->allocated > 2 * row->count + 8) row->Size(0);
+        row->Count(0);
+        row->sortIndex = nullptr;
+        spare_.Add(row);
+    }
+
+    void FreeSpare()
+    {
+        for (int32_t k = 0; k < spare_.count; ++k) delete spare_.items[k];
+        spare_.Count(0);
     }
 };
 

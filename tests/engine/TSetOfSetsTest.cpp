@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "engine/TSetOfSets.h"
 
@@ -94,6 +96,94 @@ TEST(TSetOfSets, RowsBackInUseAreNewAndEmpty)
     table.Count(2, 0);
     EXPECT_EQ(table.items[0], nullptr);
     EXPECT_EQ(table.items[1], nullptr);
+}
+
+// A table emptied and filled again, instance after instance, must read
+// exactly as a fresh table filled the same way: nothing of an earlier fill
+// may show through the rows it hands out again.
+TEST(TSetOfSets, ATableFilledAgainReadsAsAFreshOne)
+{
+    std::mt19937 random(2101);
+    TSetOfSets<int> reused;
+    for (int fill = 0; fill < 200; ++fill) {
+        TSetOfSets<int> fresh;
+        std::vector<std::vector<int>> expected;
+        const int rows = static_cast<int>(random() % 40);
+        const int size = random() % 3 == 0 ? static_cast<int>(random() % 6) : 0;
+        reused.Count(0, 0);
+        reused.Count(rows, size);
+        fresh.Count(rows, size);
+        expected.assign(static_cast<size_t>(rows), std::vector<int>(static_cast<size_t>(size), 0));
+        for (int step = 0; step < 300; ++step) {
+            const int r = static_cast<int>(random() % static_cast<unsigned>(rows + 5));
+            const unsigned operation = random() % 4;
+            // Each operation but the last reads row r, which creates it.
+            if (operation < 3 && r >= static_cast<int>(expected.size())) expected.resize(static_cast<size_t>(r) + 1);
+            std::vector<int>* want = operation < 3 ? &expected[static_cast<size_t>(r)] : nullptr;
+            switch (operation) {
+            case 0: {  // a value added
+                const int v = static_cast<int>(random() % 1000) + 1;
+                reused[r].Add(v);
+                fresh[r].Add(v);
+                want->push_back(v);
+                break;
+            }
+            case 1: {  // a slot past the end read, which grows the row with zeros
+                const int k = static_cast<int>(random() % 50);
+                EXPECT_EQ(reused[r][k], fresh[r][k]);
+                if (k >= static_cast<int>(want->size())) want->resize(static_cast<size_t>(k) + 1, 0);
+                break;
+            }
+            case 2: {  // the count lowered, then raised again
+                const int lower = static_cast<int>(random() % (want->size() + 1));
+                reused[r].Count(lower);
+                fresh[r].Count(lower);
+                want->resize(static_cast<size_t>(lower));
+                break;
+            }
+            default:
+                if (random() % 8 == 0) {  // rows dropped within the fill
+                    const int keep = static_cast<int>(random() % static_cast<unsigned>(expected.size() + 1));
+                    reused.Count(keep, 0);
+                    fresh.Count(keep, 0);
+                    expected.resize(static_cast<size_t>(keep));
+                }
+                break;
+            }
+        }
+        ASSERT_EQ(reused.Count(), fresh.Count()) << "fill " << fill;
+        ASSERT_EQ(reused.Count(), static_cast<int>(expected.size())) << "fill " << fill;
+        for (int r = 0; r < reused.Count(); ++r) {
+            ASSERT_EQ((reused.items[r] == nullptr), (fresh.items[r] == nullptr)) << "fill " << fill << " row " << r;
+            if (!reused.items[r]) {
+                EXPECT_TRUE(expected[static_cast<size_t>(r)].empty());
+                continue;
+            }
+            const TVector<int>& row = *reused.items[r];
+            ASSERT_EQ(row.count, static_cast<int>(expected[static_cast<size_t>(r)].size())) << "fill " << fill << " row " << r;
+            for (int k = 0; k < row.count; ++k)
+                EXPECT_EQ(row.items[k], expected[static_cast<size_t>(r)][static_cast<size_t>(k)]) << "fill " << fill << " row " << r;
+            EXPECT_TRUE(*reused.items[r] == *fresh.items[r]) << "fill " << fill << " row " << r;
+        }
+    }
+}
+
+// Rows handed out again keep no more storage than the last fill needed:
+// a table once filled with long rows does not hold on to them for ever.
+TEST(TSetOfSets, StorageKeptForReuseFollowsTheLastFill)
+{
+    TSetOfSets<int> table;
+    for (int r = 0; r < 50; ++r)
+        for (int k = 0; k < 1000; ++k) table[r].Add(k);
+    table.Count(0, 0);
+    for (int r = 0; r < 10; ++r) table[r].Add(r);
+    table.Count(0, 0);
+    int64_t storage = 0;
+    for (int r = 0; r < 60; ++r) {
+        EXPECT_EQ(table[r].count, 0) << r;
+        storage += table[r].allocated;
+    }
+    EXPECT_LE(storage, 10 * (2 * 1 + 8));
 }
 
 TEST(TSetOfSets, CopiesOwnTheirRows)
