@@ -55,14 +55,16 @@ bool ParseReal(std::string_view token, double& real, int32_t& value)
 
 bool TokenStream::Next(std::string_view& token)
 {
-    while (next_ >= tokens_.size()) {
+    // The tokens are taken from the line as they are asked for: no list of
+    // them is built.
+    for (;;) {
+        while (next_ < line_.size() && IsBlank(line_[next_])) ++next_;
+        if (next_ < line_.size()) break;
         if (!HostReadLine(file_, line_)) return false;
-        // The list of one line is refilled in place: a new one per line would
-        // cost allocations for every line of a long file.
-        tokens_.clear();
-        AppendTokens(line_, tokens_);
         next_ = 0;
     }
-    token = tokens_[next_++];
+    const size_t start = next_;
+    while (next_ < line_.size() && !IsBlank(line_[next_])) ++next_;
+    token = std::string_view(line_).substr(start, next_ - start);
     return true;
 }

@@ -67,6 +67,5 @@ public:
 private:
     FILE* file_;
     std::string line_;
-    std::vector<std::string_view> tokens_;
-    size_t next_ = 0;
+    size_t next_ = 0;  // position in line_ after the last token given
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 
 #include "engine/TextFormat.h"
@@ -77,3 +78,54 @@ TEST(TrimBlanks, TakesOffBlanksTabsAndLineEndsAtBothEnds)
 }
 
 }  // namespace
+
+namespace {
+
+// ParseInteger's verdict by the plain definition: blanks around, an optional
+// sign, at least one digit and nothing else, a value within 32 bits.
+bool PlainInteger(const std::string& text, int32_t& value)
+{
+    size_t begin = 0, end = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    bool negative = false;
+    if (begin < end && (text[begin] == '+' || text[begin] == '-')) negative = text[begin++] == '-';
+    if (begin == end) return false;
+    std::string digits;
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        if (!digits.empty() || text[i] != '0') digits += text[i];
+    }
+    if (digits.size() > 10) return false;
+    long long v = digits.empty() ? 0 : std::stoll(digits);
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+TEST(TextFormat, ParseIntegerAgreesWithThePlainDefinition)
+{
+    std::mt19937 random(2102);
+    const std::string alphabet = "0123456789012345678901234567890123456789 +-\t.x";
+    int taken = 0;
+    for (int round = 0; round < 200000; ++round) {
+        std::string text;
+        const size_t length = random() % 14;
+        for (size_t k = 0; k < length; ++k) {
+            if (random() % 4 == 0) text += alphabet[random() % alphabet.size()];
+            else text += static_cast<char>('0' + random() % 10);
+        }
+        int32_t expected = -7, got = -7;
+        const bool plain = PlainInteger(text, expected);
+        ASSERT_EQ(ParseInteger(text, got), plain) << '"' << text << '"';
+        if (plain) {
+            ASSERT_EQ(got, expected) << '"' << text << '"';
+            ++taken;
+        }
+    }
+    EXPECT_GT(taken, 1000);
+}
