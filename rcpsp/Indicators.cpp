@@ -75,6 +75,21 @@ int64_t ReachablePairsByMarking(CRCPSP& engine)
     return pairs;
 }
 
+// Sets the bits of word in bits, bit b of word going to bit at + b: the word
+// spans up to three 32-bit words of the row. Every set bit must fall inside
+// the row.
+void OrWordAt(BMatrix& bits, int64_t at, uint64_t word)
+{
+    const int64_t index = at >> 5;
+    const int32_t shift = static_cast<int32_t>(at & 31);
+    const uint32_t pieces[3] = {static_cast<uint32_t>(word << shift),
+                                static_cast<uint32_t>(word >> (32 - shift)),
+                                shift > 0 ? static_cast<uint32_t>(word >> (64 - shift)) : 0u};
+    const int64_t words = BMatrix::WordCount(bits.bits);
+    for (int64_t k = 0; k < 3; ++k)
+        if (pieces[k] && index + k >= 0 && index + k < words) bits.words[index + k] |= pieces[k];
+}
+
 }  // namespace
 
 void CRCPSP::OrderStrength()
@@ -93,15 +108,17 @@ void CRCPSP::OrderStrength()
         // higher indices, so rows taken from N down are complete when a
         // predecessor takes them over. The sink is left out, so only pairs of
         // real activities count; each goes into the triangle once.
+        // The pairs of i lie side by side in the triangle, (i, l) at
+        // Bit(i, 0) + l, so a row goes in a word at a time.
         BitRows later(n + 1);
         ReachableLater(successors, n + 1, later);
         for (int32_t i = 1; i <= n; ++i) {
             const uint64_t* row = later.Row(i);
+            const int64_t base = t.Bit(i, 0);
             for (int32_t w = 0; w < later.words; ++w)
-                for (uint64_t word = row[w]; word; word &= word - 1) {
-                    const int32_t l = w * 64 + std::countr_zero(word);
-                    t.bits.Set(static_cast<int32_t>(t.Bit(i, l)), 1);
-                    ++c;
+                if (row[w]) {
+                    c += std::popcount(row[w]);
+                    OrWordAt(t.bits, base + int64_t{w} * 64, row[w]);
                 }
         }
     }
@@ -119,68 +136,83 @@ void CRCPSP::NetworkIndicators()
     TVector<int>& width = levelTables[2];
     TVector<int>& arcsOfLength = levelTables[3];
 
+    // The passes below read the arc lists and the level tables through their
+    // rows directly, once sized: they visit every arc several times.
     pl.Count(0);
     pl.Count(n + 2);
     rl.Count(0);
     rl.Count(n + 2);
+    int* p = pl.items;
+    int* r = rl.items;
+    auto inRange = [n](int32_t v) { return v >= 0 && v <= n + 1; };
     int32_t m = 1;
     for (int32_t i = 1; i <= n; ++i) {
         int32_t level = 0;
-        for (int32_t j = 0; j < predecessors[i].count; ++j) level = std::max(level, pl[predecessors[i][j]]);
-        pl[i] = level + 1;
-        m = std::max(m, pl[i]);
+        const TVector<int>& before = predecessors[i];
+        for (int32_t j = 0; j < before.count; ++j)
+            if (inRange(before.items[j])) level = std::max(level, p[before.items[j]]);
+        p[i] = level + 1;
+        m = std::max(m, p[i]);
     }
-    pl[n + 1] = m + 1;
-    rl[n + 1] = m + 1;
+    p[n + 1] = m + 1;
+    r[n + 1] = m + 1;
     for (int32_t j = n; j >= 1; --j) {
         int32_t level = m;
-        for (int32_t k = 0; k < successors[j].count; ++k) level = std::min(level, rl[successors[j][k]] - 1);
-        rl[j] = level;
+        const TVector<int>& after = successors[j];
+        for (int32_t k = 0; k < after.count; ++k)
+            if (inRange(after.items[k])) level = std::min(level, r[after.items[k]] - 1);
+        r[j] = level;
     }
 
     networkIndicators[2] = n == 1 ? 0.0 : static_cast<double>(m - 1) / (n - 1);
 
     width.Count(0);
     width.Count(m);
-    for (int32_t i = 1; i <= n; ++i) ++width[pl[i] - 1];
+    for (int32_t i = 1; i <= n; ++i) ++width.items[p[i] - 1];
     const double meanWidth = static_cast<double>(n) / m;
     double spread = 0;
-    for (int32_t l = 1; l <= m; ++l) spread += std::abs(width[l - 1] - meanWidth);
+    for (int32_t l = 1; l <= m; ++l) spread += std::abs(width.items[l - 1] - meanWidth);
     networkIndicators[3] =
         m == 1 || m == n ? 0.0 : m * spread / static_cast<double>(int64_t{n - m} * (2 * int64_t{m} - 2));
 
     // The largest number of arcs of length 1 the level widths allow.
     double d = 0;
-    for (int32_t l = 1; l <= m - 1; ++l) d += static_cast<double>(int64_t{width[l - 1]} * width[l]);
+    for (int32_t l = 1; l <= m - 1; ++l) d += static_cast<double>(int64_t{width.items[l - 1]} * width.items[l]);
 
+    // Arcs between real activities always climb: a successor's level is above
+    // its predecessor's.
     int32_t longest = 0;
-    for (int32_t i = 1; i <= n; ++i)
-        for (int32_t k = 0; k < successors[i].count; ++k)
-            if (successors[i][k] <= n) longest = std::max(longest, pl[successors[i][k]] - pl[i]);
+    for (int32_t i = 1; i <= n; ++i) {
+        const TVector<int>& after = successors[i];
+        for (int32_t k = 0; k < after.count; ++k)
+            if (after.items[k] >= 1 && after.items[k] <= n) longest = std::max(longest, p[after.items[k]] - p[i]);
+    }
     arcsOfLength.Count(0);
     arcsOfLength.Count(longest);
     int64_t arcs = 0;
-    for (int32_t i = 1; i <= n; ++i)
-        for (int32_t k = 0; k < successors[i].count; ++k)
-            if (successors[i][k] <= n) {
-                ++arcsOfLength[pl[successors[i][k]] - pl[i] - 1];
+    for (int32_t i = 1; i <= n; ++i) {
+        const TVector<int>& after = successors[i];
+        for (int32_t k = 0; k < after.count; ++k)
+            if (after.items[k] >= 1 && after.items[k] <= n) {
+                ++arcsOfLength.items[p[after.items[k]] - p[i] - 1];
                 ++arcs;
             }
+    }
 
-    const int32_t first = width[0];
-    const int32_t shortArcs = longest > 0 ? arcsOfLength[0] : 0;
+    const int32_t first = width.items[0];
+    const int32_t shortArcs = longest > 0 ? arcsOfLength.items[0] : 0;
     networkIndicators[4] = d == 0 || d == n - first ? 1.0 : (first + shortArcs - n) / (d - n + first);
     networkIndicators[1] = static_cast<double>(arcs) / n;
 
     double weighted = shortArcs;
     for (int32_t len = 2; len <= longest; ++len)
-        weighted += static_cast<double>(arcsOfLength[len - 1]) * (m - len - 1) / (m - 2);
+        weighted += static_cast<double>(arcsOfLength.items[len - 1]) * (m - len - 1) / (m - 2);
     networkIndicators[5] = arcs == 0 || arcs == n - first
                                ? 1.0
                                : (weighted - (n - first)) / static_cast<double>(arcs - n + first);
 
     int64_t floatSum = 0;
-    for (int32_t j = 1; j <= n; ++j) floatSum += rl[j] - pl[j];
+    for (int32_t j = 1; j <= n; ++j) floatSum += r[j] - p[j];
     networkIndicators[6] =
         m == n || m == 1 ? 0.0 : static_cast<double>(floatSum) / static_cast<double>(int64_t{n - m} * (m - 1));
 }
