@@ -313,16 +313,26 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     // the activities above the bound only shrink, from all of them, one
     // removal at a time, and each j takes the set that is left as a whole
     // row of words. A block holds the clash rows of its 64 activities only.
+    // The ranking sorts keys of requirement and activity packed into one
+    // word; the order among equal requirements does not matter, as the sweep
+    // drops all of them at once.
     const int32_t words = unrelated.words;
     std::vector<int32_t> ranked(static_cast<size_t>(n) * stride);
+    std::vector<uint64_t> keys(static_cast<size_t>(n));
     for (int32_t k = 0; k < resources; ++k) {
+        for (int32_t g = 0; g < n; ++g) {
+            const uint64_t level = static_cast<uint32_t>(static_cast<int32_t>(need[g * stride + k]) ^ INT32_MIN);
+            keys[static_cast<size_t>(g)] = level << 32 | static_cast<uint32_t>(g);
+        }
+        std::sort(keys.begin(), keys.end());
         int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
-        for (int32_t g = 0; g < n; ++g) order[g] = g;
-        std::sort(order, order + n, [&](int32_t x, int32_t y) { return need[x * stride + k] < need[y * stride + k]; });
+        for (int32_t g = 0; g < n; ++g) order[g] = static_cast<int32_t>(keys[static_cast<size_t>(g)] & 0xFFFFFFFFu);
     }
     std::vector<uint64_t> clash(static_cast<size_t>(64) * static_cast<size_t>(words));
     std::vector<uint64_t> exceeding(static_cast<size_t>(words));
-    std::vector<std::pair<int64_t, int32_t>> bounds;
+    // A block's bounds, each packed with its activity's place in the block
+    // (6 bits) over the bound moved above 0 (it lies within 2^33 of 0).
+    std::vector<uint64_t> bounds;
     std::vector<uint64_t> apart(static_cast<size_t>(words));
     for (int32_t first = 0; first < n; first += 64) {
         const int32_t last = std::min(n, first + 64);
@@ -330,15 +340,20 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
         for (int32_t k = 0; k < resources; ++k) {
             const int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
             bounds.clear();
-            for (int32_t j = first; j < last; ++j) bounds.emplace_back(capacity.items[k] - need[j * stride + k], j);
+            for (int32_t j = first; j < last; ++j) {
+                const int64_t bound = capacity.items[k] - need[j * stride + k];
+                bounds.push_back(static_cast<uint64_t>(bound + (int64_t{1} << 33)) << 6 | static_cast<uint64_t>(j - first));
+            }
             std::sort(bounds.begin(), bounds.end());
             std::fill(exceeding.begin(), exceeding.end(), ~uint64_t{0});
             if (n & 63) exceeding.back() = (uint64_t{1} << (n & 63)) - 1;
             int32_t dropped = 0;
-            for (const auto& [bound, j] : bounds) {
+            for (const uint64_t key : bounds) {
+                const int64_t bound = static_cast<int64_t>(key >> 6) - (int64_t{1} << 33);
                 for (; dropped < n && need[order[dropped] * stride + k] <= bound; ++dropped)
                     exceeding[static_cast<size_t>(order[dropped] >> 6)] &= ~(uint64_t{1} << (order[dropped] & 63));
-                uint64_t* row = clash.data() + static_cast<size_t>(j - first) * static_cast<size_t>(words);
+                if (dropped == n) break;  // nothing exceeds the rest of the bounds
+                uint64_t* row = clash.data() + static_cast<size_t>(key & 63) * static_cast<size_t>(words);
                 for (int32_t w = 0; w < words; ++w) row[w] |= exceeding[static_cast<size_t>(w)];
             }
         }
