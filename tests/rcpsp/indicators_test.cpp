@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
+#include "tests/rcpsp/random_instance.h"
 
 namespace {
 
@@ -97,6 +101,33 @@ TEST(OrderStrength, ClosureTriangleHoldsReachablePairs)
     EXPECT_FALSE(set(1, 4));
     EXPECT_FALSE(set(3, 4));
     EXPECT_DOUBLE_EQ(engine.networkIndicators[0], 3.0 / 6);
+}
+
+TEST(OrderStrength, ClosureTriangleOfLargerNetworksHoldsExactlyTheReachablePairs)
+{
+    // Rows of up to 190 activities start anywhere in the triangle's 32-bit
+    // words, so every way a row can straddle them is met.
+    std::mt19937 random(5505);
+    for (int round = 0; round < 30; ++round) {
+        test_rcpsp::SingleModeInstance instance =
+            test_rcpsp::RandomInstance(random, {190, 1, 3, 3, round % 2 ? 0.02 : 0.1, 60});
+        const int n = static_cast<int>(instance.durations.size());
+        CRCPSP engine;
+        BuildNetwork(engine, n, instance.arcs);
+        engine.OrderStrength();
+        ASSERT_NE(engine.closureTriangle, nullptr);
+        TClosureTriangle& t = *engine.closureTriangle;
+        const std::vector<std::vector<int>> reach = test_rcpsp::Reachable(instance);
+        int64_t pairs = 0;
+        for (int e = 0; e <= n + 1; ++e)
+            for (int f = e + 1; f <= n + 1; ++f) {
+                const bool expected = e >= 1 && f <= n && std::binary_search(reach[e].begin(), reach[e].end(), f);
+                pairs += expected;
+                ASSERT_EQ(t.bits.Test(static_cast<int32_t>(t.Bit(e, f))), expected)
+                    << "round " << round << " pair " << e << "," << f;
+            }
+        EXPECT_DOUBLE_EQ(engine.networkIndicators[0], 2.0 * static_cast<double>(pairs) / (static_cast<double>(n) * (n - 1)));
+    }
 }
 
 TEST(OrderStrength, CountsPairsWhenTheTriangleIsTooLarge)

@@ -14,6 +14,7 @@
 namespace {
 
 using test_rcpsp::Build;
+using test_rcpsp::RandomShape;
 using test_rcpsp::SingleModeInstance;
 using test_rcpsp::Values;
 
@@ -369,8 +370,12 @@ TEST(TimeWindows, ClosureIsTheTransitiveReachability)
 TEST(TimeWindows, ParallelAndIncompatibleSplitTheUnrelatedPairs)
 {
     std::mt19937 random(4404);
-    for (int round = 0; round < 150; ++round) {
-        SingleModeInstance instance = test_rcpsp::RandomInstance(random, {12, 3, 3, 6, 0.2});
+    // Small instances, then some that span several blocks of 64 activities
+    // with sparse networks, so that many pairs are unrelated.
+    for (int round = 0; round < 180; ++round) {
+        const RandomShape shape =
+            round < 150 ? RandomShape{12, 3, 3, 6, 0.2} : RandomShape{200, 4, 3, 9, 0.02, 65};
+        SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
         CRCPSP engine;
         Build(engine, instance);
         const std::vector<std::vector<int>> reach = test_rcpsp::Reachable(instance);
