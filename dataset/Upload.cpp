@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dataset/Interaction.h"
@@ -111,6 +112,7 @@ private:
     CSVTable& set_;
     CSVTable& results_;
     CSVTable bks_;
+    std::unordered_map<int32_t, int32_t> bksRowOf_;  // BKSRowsById of bks_
     std::string bksName_;  // empty: no best-known-solutions file this run
     LBReport lbReport_;
     UploadReports reports_;
@@ -142,6 +144,7 @@ bool UploadRun::ReadFiles()
         } else {
             SayDamagedBKSRows();
         }
+        bksRowOf_ = BKSRowsById(bks_);
     }
     if (!callerResults_ && !LoadCSVFile(ownResults_, resultsFile_.c_str())) {
         ShowError("\nCannot open %s file.", resultsFile_.c_str());
@@ -254,7 +257,7 @@ void UploadRun::ClaimUB(int32_t r, int32_t s, int32_t id, int32_t value, int32_t
     if (ub != 0 && value >= ub) return;
     SetResult(set_, s, value, reference_, time, kUB, callerSet_ != nullptr);
     ++counters_.newUB;
-    if (!bksName_.empty()) UpdateBKSRow(results_, bks_, r, CellInt(set_.items[s], kColID));
+    if (!bksName_.empty()) UpdateBKSRow(results_, bks_, r, CellInt(set_.items[s], kColID), bksRowOf_);
     tables_.bestUB[s] = value;
     if (value < lb) {
         invalid_ = true;
@@ -462,13 +465,18 @@ int32_t ResultInstanceId(const CSVTable& setTable, const char* cell)
     return -1;
 }
 
-void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id)
+std::unordered_map<int32_t, int32_t> BKSRowsById(const CSVTable& bksTable)
+{
+    std::unordered_map<int32_t, int32_t> rowOf;
+    for (int32_t b = 0; b < bksTable.count; ++b) rowOf.emplace(CellInt(bksTable.items[b], 0), b);
+    return rowOf;
+}
+
+void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id,
+                  std::unordered_map<int32_t, int32_t>& rowOf)
 {
     if (resultsRow < 0 || resultsRow >= resultsTable.count) return;
-    int32_t target = -1;
-    for (int32_t b = 0; b < bksTable.count && target < 0; ++b)
-        if (CellInt(bksTable.items[b], 0) == id) target = b;
-    if (target < 0) target = bksTable.count;
+    const int32_t target = rowOf.emplace(id, bksTable.count).first->second;
     CSVRow& row = bksTable[target];
     for (int32_t c = 0; c < row.count; ++c) FreeCell(row.items[c]);
     row.count = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "dataset/CSV.h"
@@ -33,10 +34,16 @@ bool UploadResults(const char* setFile, const char* resultsFile, bool validate, 
 // resource set); -1 when none is.
 int32_t ResultInstanceId(const CSVTable& setTable, const char* cell);
 
+// The first row of every instance ID in a best-known-solutions table, read
+// once, so that an upload of many claims does not search the table for each.
+std::unordered_map<int32_t, int32_t> BKSRowsById(const CSVTable& bksTable);
+
 // Puts a copy of results row resultsRow into the best-known-solutions table
 // as the row of instance id: the row of that instance is replaced where it
-// stands, or a new row is appended. Cell 0 becomes the numeric ID.
-void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id);
+// stands, or a new row is appended. Cell 0 becomes the numeric ID. rowOf is
+// the table's BKSRowsById and follows an appended row.
+void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id,
+                  std::unordered_map<int32_t, int32_t>& rowOf);
 
 // The rows of a best-known-solutions table, after its column row, that are
 // not whole: a row cut short or damaged, which no upload would have written.

@@ -689,6 +689,15 @@ TEST_F(Upload, BKSFileThatDoesNotReadWholeIsNamedAndItsOtherRowsKept)
     EXPECT_EQ(Bks(), expected + "\n");
 }
 
+// Two improving claims on one instance in one results file: the second
+// replaces the row the first appended, as it would a row read from the file.
+TEST_F(Upload, TwoImprovingClaimsOnOneInstanceLeaveOneBKSRow)
+{
+    UploadRun run = Run(kSet, kResultsHead + "1;heuristic;8;0;0;0;0;4;8\n1;heuristic;7;0;0;0;0;3;7\n");
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(Bks(), kBksTemplate + "1;heuristic;7;0;0;0;0;3;7\n");
+}
+
 struct BKSRowCase {
     const char* name;
     const char* row;
