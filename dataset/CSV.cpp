@@ -30,13 +30,21 @@ void SemicolonsToCommas(char* cell)
 
 }  // namespace
 
-char* NewCell(const char* text)
+namespace {
+
+// A cell of its own holding the length bytes at text.
+char* NewCellOf(const char* text, size_t length)
 {
-    size_t length = std::strlen(text);
     char* cell = new (std::nothrow) char[length + 1];
-    if (cell) std::memcpy(cell, text, length + 1);
+    if (!cell) return nullptr;
+    std::memcpy(cell, text, length);
+    cell[length] = '\0';
     return cell;
 }
+
+}  // namespace
+
+char* NewCell(const char* text) { return NewCellOf(text, std::strlen(text)); }
 
 void FreeCell(char* cell) { delete[] cell; }
 
@@ -53,9 +61,7 @@ void LoadCSVFile(CSVTable& table, FILE* file, const char* separators)
         size_t start = line.find_first_not_of(separators);
         while (start != std::string::npos) {
             size_t stop = line.find_first_of(separators, start);
-            std::string field = line.substr(start, stop == std::string::npos ? std::string::npos
-                                                                             : stop - start);
-            char* cell = NewCell(field.c_str());
+            char* cell = NewCellOf(line.data() + start, (stop == std::string::npos ? line.size() : stop) - start);
             if (cell)
                 table[k].Add(cell);
             else
