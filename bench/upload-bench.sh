@@ -6,10 +6,14 @@
 # prints the ratio of the two. Both are warm (every file read once before any
 # timing) and each is the median of three runs, taken in the same run of this
 # script. Goal: within 2.
-# Usage: bench/upload-bench.sh [build folder]   (default: build)
+#
+# Given an earlier Quandrel as well, it then uploads with both programs and
+# compares what they write (set file, BKS file, console text) byte for byte.
+# Usage: bench/upload-bench.sh [build folder] [earlier quandrel]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
+earlier="${2:-}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 data="$(cd .. && pwd)/shared/data"
 plain="$(cd .. && pwd)/shared/bench/plain_check.cc"
@@ -43,14 +47,14 @@ plain_run() {
 }
 
 # Uploads into a fresh copy of the set file, as the first upload of the set.
-upload_run() {  # folder of the run
-  local run=$1
+upload_run() {  # folder of the run [program]
+  local run=$1 program=${2:-$bin}
   rm -rf "$run"
   mkdir "$run"
   cp "$work/files/set.csv" "$work/files/results.csv" "$run/"
   local t0 t1
   t0=$(now)
-  (cd "$run" && "$bin" set.csv results.csv "dataPath:$folder/" </dev/null > upload.out)
+  (cd "$run" && "$program" set.csv results.csv "dataPath:$folder/" </dev/null > upload.out)
   t1=$(now)
   grep -q " $count new upper bounds" "$run/upload.out" || { echo "the upload did NOT accept all $count schedules" >&2; exit 1; }
   awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
@@ -71,3 +75,17 @@ done
 awk -v k="$count" -v plain="$(median "${plains[@]}")" -v up="$(median "${uploads[@]}")" 'BEGIN {
   printf "rg300  %d schedules  plain_check %.3fs  upload %.3fs (%.2f ms/schedule)  ratio %.2f\n",
     k, plain, up, 1e3 * up / k, up / plain }'
+
+[ -n "$earlier" ] || exit 0
+[ -x "$earlier" ] || { echo "no program $earlier to compare with"; exit 1; }
+upload_run "$work/earlier" "$earlier" > /dev/null
+differ=0
+for f in set.csv set_BKS.csv upload.out; do
+  if cmp -s "$work/earlier/$f" "$work/run1/$f"; then
+    echo "$f: same bytes as written by $earlier"
+  else
+    echo "$f: DIFFERS from what $earlier writes"
+    differ=1
+  fi
+done
+exit $differ
