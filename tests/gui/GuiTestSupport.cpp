@@ -63,6 +63,9 @@ void FrameTest::SetUp()
 
 void FrameTest::TearDown()
 {
+    // A test skipped before its window was made (no shared benchmark data)
+    // has none to close.
+    if (!frame) return;
     CloseProgress();
     frame->Destroy();
     Settle();
