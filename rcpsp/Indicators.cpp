@@ -11,6 +11,7 @@
 
 #include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ModeRows.h"
 
 namespace {
 
@@ -22,11 +23,12 @@ std::pair<int32_t, int32_t> KindRange(CRCPSP& engine, bool renewable)
     return renewable ? std::make_pair(1, rc) : std::make_pair(rc + 1, engine.ResourceCount());
 }
 
-bool Uses(CRCPSP& engine, int32_t a, int32_t r)
+// Whether some mode of the activity needs resource r; a single-mode
+// activity's one mode is its current requirements.
+bool Uses(const ModeRows& rows, int32_t r)
 {
-    if (!engine.multiMode) return engine.requirement[a][r - 1] > 0;
-    for (int32_t m = 1; m <= engine.ModeCount(a); ++m)
-        if (engine.Requirement(a, r, m) > 0) return true;
+    for (int32_t m = 1; m <= rows.modes; ++m)
+        if (rows.Requirement(r, m) > 0) return true;
     return false;
 }
 
@@ -36,10 +38,12 @@ bool Uses(CRCPSP& engine, int32_t a, int32_t r)
 void SelectModesByRequirement(CRCPSP& engine, int32_t k, bool largest)
 {
     for (int32_t a = 1; a <= engine.ActivityCount(); ++a) {
-        int32_t best = engine.ModeCount(a);
-        int32_t value = engine.Requirement(a, k, best);
+        const ModeRows rows = ModeRowsOf(engine, a);
+        if (rows.modes < 1) continue;
+        int32_t best = rows.modes;
+        int32_t value = rows.Requirement(k, best);
         for (int32_t m = best - 1; m >= 1; --m) {
-            const int32_t q = engine.Requirement(a, k, m);
+            const int32_t q = rows.Requirement(k, m);
             if (largest ? q > value : q < value) {
                 best = m;
                 value = q;
@@ -190,9 +194,11 @@ double CRCPSP::ResourceUse(bool renewable)
     const auto [low, high] = KindRange(*this, renewable);
     const int32_t n = ActivityCount();
     int64_t count = 0;
-    for (int32_t r = low; r <= high; ++r)
-        for (int32_t a = 1; a <= n; ++a)
-            if (Uses(*this, a, r)) ++count;
+    for (int32_t a = 1; a <= n; ++a) {
+        const ModeRows rows = ModeRowsOf(*this, a);
+        for (int32_t r = low; r <= high; ++r)
+            if (Uses(rows, r)) ++count;
+    }
     return static_cast<double>(count) / n;
 }
 
@@ -200,18 +206,23 @@ double CRCPSP::ResourceConstrainedness(bool renewable)
 {
     const auto [low, high] = KindRange(*this, renewable);
     const int32_t n = ActivityCount();
+    if (high < low) return 0;
     int64_t pairs = 0;
     double demand = 0;
+    std::vector<ModeRows> rowsOf;
+    for (int32_t a = 1; a <= n; ++a) rowsOf.push_back(ModeRowsOf(*this, a));
+    // Resource by resource, as the demands are summed in that order.
     for (int32_t r = low; r <= high; ++r) {
-        for (int32_t a = 1; a <= n; ++a) {
-            if (!Uses(*this, a, r)) continue;
+        const int32_t c = Capacity(r);
+        for (const ModeRows& rows : rowsOf) {
+            if (!Uses(rows, r)) continue;
             ++pairs;
             if (multiMode) {
                 int64_t total = 0;
-                for (int32_t m = 1; m <= ModeCount(a); ++m) total += Requirement(a, r, m);
-                demand += static_cast<double>(total) / static_cast<double>(int64_t{Capacity(r)} * ModeCount(a));
+                for (int32_t m = 1; m <= rows.modes; ++m) total += rows.Requirement(r, m);
+                demand += static_cast<double>(total) / static_cast<double>(int64_t{c} * rows.modes);
             } else {
-                demand += static_cast<double>(requirement[a][r - 1]) / Capacity(r);
+                demand += static_cast<double>(rows.current[r - 1]) / c;
             }
         }
     }

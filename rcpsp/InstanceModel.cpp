@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ModeRows.h"
 #include "rcpsp/VectorEdit.h"
 
 namespace {
@@ -301,13 +302,12 @@ void CRCPSP::SelectMode(int32_t i, int32_t m)
 {
     if (!multiMode || !IsActivity(i) || m < 1 || m > ModeCount(i)) return;
     selectedMode[i] = m;
-    duration[i] = modeDuration[i][m - 1];
-    // Requirement(i, k, m) for every resource, with the rows looked up once:
-    // the indicators select modes over and over.
-    const int32_t modes = ModeCount(i);
-    TVector<int>& current = requirement[i];
-    TVector<int>& ofModes = modeRequirement[i];
-    for (int32_t k = 1; k <= ResourceCount(); ++k) current[k - 1] = ofModes[(k - 1) * modes + m - 1];
+    // Requirement(i, k, m) for every resource, from rows made whole once: the
+    // indicators select modes over and over.
+    const ModeRows rows = ModeRowsOf(*this, i);
+    duration[i] = rows.Duration(m);
+    int* current = requirement[i].items;
+    for (int32_t k = 1; k <= ResourceCount(); ++k) current[k - 1] = rows.Requirement(k, m);
 }
 
 void CRCPSP::SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v)

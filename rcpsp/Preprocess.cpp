@@ -10,11 +10,24 @@
 #include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
+#include "rcpsp/ModeRows.h"
 #include "rcpsp/VectorEdit.h"
 
 namespace {
 
 int32_t Work(int32_t d, int32_t r) { return ClampToInt32(static_cast<int64_t>(d) * r); }
+
+// The largest (or smallest) requirement on resource k of an activity: its
+// current one and that of every mode.
+int32_t Extreme(const ModeRows& rows, int32_t k, bool largest)
+{
+    int32_t value = rows.current[k - 1];
+    for (int32_t m = 1; m <= rows.modes; ++m) {
+        const int32_t q = rows.Requirement(k, m);
+        if (largest ? q > value : q < value) value = q;
+    }
+    return value;
+}
 
 }  // namespace
 
@@ -56,15 +69,19 @@ void CRCPSP::Preprocess()
         TVector<int>& work = minWork[j];
         // Entries of resources removed since the last pass must not linger.
         if (work.count > renewable) work.Count(renewable > 0 ? renewable : 0);
+        if (renewable < 1) continue;
+        int* least = WholeRow(work, renewable);
+        // The rows of j read directly: every mode on every resource.
+        const ModeRows rows = ModeRowsOf(*this, j);
         for (int32_t k = 1; k <= renewable; ++k) {
-            int32_t first = multiMode ? ModeDuration(j, 1) : Duration(j);
-            work[k - 1] = Work(first, Requirement(j, k, 1));
-            for (int32_t l = 2; l <= ModeCount(j); ++l) {
-                int32_t w = Work(ModeDuration(j, l), Requirement(j, k, l));
-                if (w < work[k - 1]) work[k - 1] = w;
+            // An activity without modes has no work.
+            least[k - 1] = rows.modes > 0 ? Work(rows.Duration(1), rows.Requirement(k, 1)) : 0;
+            for (int32_t l = 2; l <= rows.modes; ++l) {
+                const int32_t w = Work(rows.Duration(l), rows.Requirement(k, l));
+                if (w < least[k - 1]) least[k - 1] = w;
             }
-            int32_t most = MaxRequirement(j, k);
-            if (most > maxRequirement[k - 1]) maxRequirement[k - 1] = most;
+            const int32_t most = Extreme(rows, k, true);
+            if (most > maxRequirement.items[k - 1]) maxRequirement.items[k - 1] = most;
         }
     }
 
@@ -78,11 +95,13 @@ void CRCPSP::SelectExtremeModes(int32_t kind)
     if (!multiMode || kind > 1) return;
     for (int32_t i = 1; i <= ActivityCount(); ++i) {
         // From the highest mode down with strict comparisons: ties go to the
-        // higher mode number.
-        int32_t best = ModeCount(i);
-        int32_t value = ModeDuration(i, best);
+        // higher mode number. An activity without modes keeps its values.
+        const ModeRows rows = ModeRowsOf(*this, i);
+        if (rows.modes < 1) continue;
+        int32_t best = rows.modes;
+        int32_t value = rows.Duration(best);
         for (int32_t m = best - 1; m >= 1; --m) {
-            int32_t d = ModeDuration(i, m);
+            const int32_t d = rows.Duration(m);
             if (kind <= 0 ? d < value : d > value) {
                 value = d;
                 best = m;
@@ -94,20 +113,12 @@ void CRCPSP::SelectExtremeModes(int32_t kind)
 
 int32_t CRCPSP::MaxRequirement(int32_t i, int32_t k)
 {
-    int32_t most = CurrentRequirement(i, k);
-    if (multiMode)
-        for (int32_t m = 1; m <= ModeCount(i); ++m)
-            if (Requirement(i, k, m) > most) most = Requirement(i, k, m);
-    return most;
+    return IsActivity(i) && IsResource(k) ? Extreme(ModeRowsOf(*this, i), k, true) : 0;
 }
 
 int32_t CRCPSP::MinRequirement(int32_t i, int32_t k)
 {
-    int32_t least = CurrentRequirement(i, k);
-    if (multiMode)
-        for (int32_t m = 1; m <= ModeCount(i); ++m)
-            if (Requirement(i, k, m) < least) least = Requirement(i, k, m);
-    return least;
+    return IsActivity(i) && IsResource(k) ? Extreme(ModeRowsOf(*this, i), k, false) : 0;
 }
 
 int32_t CRCPSP::RemoveIrrelevantResources()
@@ -127,7 +138,7 @@ int32_t CRCPSP::RemoveIrrelevantResources()
     for (int32_t k = ResourceCount(); k >= 1; --k) {
         int64_t total = 0;
         for (int32_t i = 1; i <= n; ++i) {
-            most[static_cast<size_t>(i)] = MaxRequirement(i, k);
+            most[static_cast<size_t>(i)] = Extreme(ModeRowsOf(*this, i), k, true);
             total += most[static_cast<size_t>(i)];
         }
         int32_t c = Capacity(k);
@@ -166,47 +177,66 @@ bool CRCPSP::ModeDominated(int32_t i, int32_t b, int32_t c)
 int32_t CRCPSP::ReduceModes()
 {
     if (!multiMode) return 0;
-    int32_t n = ActivityCount();
+    const int32_t n = ActivityCount();
+    const int32_t resources = ResourceCount();
     int32_t removed = 0;
 
     // Dominated modes; of two equal modes the higher-numbered one goes. A
     // dominated mode always has another mode beside it, so none is the last.
-    for (int32_t i = 1; i <= n; ++i)
-        for (int32_t b = ModeCount(i); b >= 1; --b)
-            for (int32_t c = ModeCount(i); c >= 1; --c) {
-                if (c == b || !ModeDominated(i, b, c)) continue;
+    // ModeDominated over the rows read directly; they are read again after
+    // every removal.
+    auto dominated = [resources](const ModeRows& rows, int32_t b, int32_t c) {
+        if (rows.Duration(b) < rows.Duration(c)) return false;
+        for (int32_t k = 1; k <= resources; ++k)
+            if (rows.Requirement(k, b) < rows.Requirement(k, c)) return false;
+        return true;
+    };
+    for (int32_t i = 1; i <= n; ++i) {
+        ModeRows rows = ModeRowsOf(*this, i);
+        for (int32_t b = rows.modes; b >= 1; --b)
+            for (int32_t c = rows.modes; c >= 1; --c) {
+                if (c == b || !dominated(rows, b, c)) continue;
                 RemoveMode(i, b);
                 ++removed;
+                rows = ModeRowsOf(*this, i);
                 break;
             }
+    }
     if (removed > 0) return removed;
 
     // Modes that need more than a renewable capacity. An activity keeps its
     // last mode even then: the instance is infeasible, and an activity
     // without any mode would leave nothing to select or schedule.
-    for (int32_t k = RenewableCount(); k >= 1; --k)
-        for (int32_t i = 1; i <= n; ++i)
-            for (int32_t m = ModeCount(i); m >= 1 && ModeCount(i) > 1; --m)
-                if (Requirement(i, k, m) > Capacity(k)) {
+    for (int32_t k = RenewableCount(); k >= 1; --k) {
+        const int32_t c = Capacity(k);
+        for (int32_t i = 1; i <= n; ++i) {
+            ModeRows rows = ModeRowsOf(*this, i);
+            for (int32_t m = rows.modes; m >= 1 && rows.modes > 1; --m)
+                if (rows.Requirement(k, m) > c) {
                     RemoveMode(i, m);
                     ++removed;
+                    rows = ModeRowsOf(*this, i);
                 }
+        }
+    }
     if (removed > 0) return removed;
 
     // Modes that would use more of a nonrenewable resource than its slack
     // over the least use of every other activity allows.
-    for (int32_t k = ResourceCount(); k > RenewableCount(); --k) {
+    for (int32_t k = resources; k > RenewableCount(); --k) {
         int64_t slack = Capacity(k);
-        for (int32_t j = 1; j <= n; ++j) slack -= MinRequirement(j, k);
+        for (int32_t j = 1; j <= n; ++j) slack -= Extreme(ModeRowsOf(*this, j), k, false);
         // Negative slack: the instance is infeasible whatever modes are
         // chosen; cutting modes on it would only strip activities bare.
         if (slack < 0) continue;
         for (int32_t i = 1; i <= n; ++i) {
-            int64_t least = MinRequirement(i, k);
-            for (int32_t m = ModeCount(i); m >= 1 && ModeCount(i) > 1; --m)
-                if (Requirement(i, k, m) - least > slack) {
+            ModeRows rows = ModeRowsOf(*this, i);
+            const int64_t least = Extreme(rows, k, false);
+            for (int32_t m = rows.modes; m >= 1 && rows.modes > 1; --m)
+                if (rows.Requirement(k, m) - least > slack) {
                     RemoveMode(i, m);
                     ++removed;
+                    rows = ModeRowsOf(*this, i);
                 }
         }
     }
