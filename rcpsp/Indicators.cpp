@@ -235,12 +235,14 @@ double CRCPSP::ResourceStrength(bool renewable)
     if (high < low) return 0;
     const int32_t n = ActivityCount();
     double sum = 0;
+    TVector<int> es;
     for (int32_t k = low; k <= high; ++k) {
-        if (multiMode) SelectModesByRequirement(*this, k, true);
         int64_t rmax = 0, rmin = 0;
         if (renewable) {
-            TVector<int> es;
-            CriticalPath(es, nullptr, 0);
+            // A selection changes the durations and with them the earliest
+            // starts; a single-mode instance keeps one set for all resources.
+            if (multiMode) SelectModesByRequirement(*this, k, true);
+            if (multiMode || k == low) CriticalPath(es, nullptr, 0);
             // The peak of the earliest-start profile, found by sweeping the
             // starts and ends in time order (a finish frees its units before a
             // start at the same time takes them).
@@ -259,9 +261,26 @@ double CRCPSP::ResourceStrength(bool renewable)
                 rmax = std::max(rmax, level);
             }
         } else {
-            for (int32_t a = 1; a <= n; ++a) rmax += requirement[a][k - 1];
-            if (multiMode) SelectModesByRequirement(*this, k, false);
-            for (int32_t a = 1; a <= n; ++a) rmin += requirement[a][k - 1];
+            // The totals of the largest and of the smallest requirements,
+            // read from the modes: the selections they stand for would be
+            // overwritten by the next resource's. An activity without modes
+            // keeps its current requirement.
+            for (int32_t a = 1; a <= n; ++a) {
+                const ModeRows rows = ModeRowsOf(*this, a);
+                int32_t most = rows.current[k - 1], least = most;
+                if (rows.modes >= 1) {
+                    most = least = rows.Requirement(k, 1);
+                    for (int32_t m = 2; m <= rows.modes; ++m) {
+                        most = std::max(most, rows.Requirement(k, m));
+                        least = std::min(least, rows.Requirement(k, m));
+                    }
+                }
+                rmax += most;
+                rmin += least;
+            }
+            // Every activity ends in its mode with the smallest requirement
+            // on the last resource of the kind.
+            if (multiMode && k == high) SelectModesByRequirement(*this, k, false);
         }
         double x = 1;
         if (rmax != rmin && Capacity(k) < rmax)

@@ -2,6 +2,7 @@
 // windows, work tables, parallel lists); the reductions simplify an instance
 // for the set initiation: resources that never bind, dominated modes and
 // modes that can never be used.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -47,17 +48,21 @@ void CRCPSP::Preprocess()
     cpmLatestStart = latestStart;
     lowerBound = cpmLength;
 
-    if (multiMode) SelectExtremeModes(1);
+    // The sum and the largest of the longest-mode durations, read from the
+    // modes instead of selecting the longest modes and then the shortest
+    // ones again: the shortest modes stay selected. An activity without
+    // modes counts its current duration.
     int64_t sum = 0;
     maxDuration = 0;
     for (int32_t i = 1; i <= n; ++i) {
-        int32_t d = Duration(i);
+        const ModeRows rows = ModeRowsOf(*this, i);
+        int32_t d = rows.modes >= 1 ? rows.Duration(1) : Duration(i);
+        for (int32_t m = 2; m <= rows.modes; ++m) d = std::max(d, rows.Duration(m));
         sum += d;
         if (d > maxDuration) maxDuration = d;
     }
     durationSum = ClampToInt32(sum);
     SetUpperBound(durationSum);
-    if (multiMode) SelectExtremeModes(0);
 
     delete bestSchedule;
     bestSchedule = nullptr;
