@@ -275,18 +275,30 @@ bool SimplifyInstance(CRCPSP& engine)
         }
     }
     if (removed) engine.Preprocess();
+    // The instance was preprocessed when it was loaded, and again after its
+    // activities went: the engine's parallel lists (in a single-mode
+    // instance split into the parallel and the incompatible ones) are those
+    // of its network, which the removals of resources and modes leave as it
+    // is. They serve every pass instead of a table built anew for each; an
+    // engine that was never preprocessed builds its own.
+    const bool listed = engine.parallel.count == engine.duration.count &&
+                        (engine.multiMode || engine.incompatible.count == engine.duration.count);
+    auto removeResources = [&engine, listed] {
+        if (!listed) return engine.RemoveIrrelevantResources();
+        return engine.RemoveIrrelevantResources(engine.parallel, engine.multiMode ? nullptr : &engine.incompatible);
+    };
     if (engine.multiMode) {
         // A removed resource can make modes dominated and a removed mode can
         // make a resource irrelevant: go on until a whole pass changes nothing.
         // The resources go first in every pass, so the two calls are
         // sequenced apart (the operands of one expression are not).
         for (;;) {
-            const int32_t resources = engine.RemoveIrrelevantResources();
+            const int32_t resources = removeResources();
             const int32_t modes = engine.ReduceModes();
             if (resources == 0 && modes == 0) break;
         }
     } else {
-        engine.RemoveIrrelevantResources();
+        removeResources();
     }
     return true;
 }

@@ -3,12 +3,10 @@
 // for the set initiation: resources that never bind, dominated modes and
 // modes that can never be used.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <vector>
 
 #include "engine/Numbers.h"
-#include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
 #include "rcpsp/ModeRows.h"
@@ -128,12 +126,14 @@ int32_t CRCPSP::MinRequirement(int32_t i, int32_t k)
 
 int32_t CRCPSP::RemoveIrrelevantResources()
 {
-    int32_t n = ActivityCount();
-    // The activities parallel to each activity, as ParallelActivities lists
-    // them without incompatible lists, in rows of bits: ascending all the
-    // same, and without a list per activity.
-    BitRows unrelated(duration.count);
-    UnrelatedRows(successors, duration.count, unrelated);
+    TSetOfSets<int> parallelTo;
+    ParallelActivities(parallelTo, nullptr);
+    return RemoveIrrelevantResources(parallelTo, nullptr);
+}
+
+int32_t CRCPSP::RemoveIrrelevantResources(TSetOfSets<int>& parallelTo, TSetOfSets<int>* incompatibleWith)
+{
+    const int32_t n = ActivityCount();
     int32_t removed = 0;
     // The largest requirement of every activity on the resource at hand,
     // read once per resource; the dummies need nothing.
@@ -146,7 +146,7 @@ int32_t CRCPSP::RemoveIrrelevantResources()
             most[static_cast<size_t>(i)] = Extreme(ModeRowsOf(*this, i), k, true);
             total += most[static_cast<size_t>(i)];
         }
-        int32_t c = Capacity(k);
+        const int32_t c = Capacity(k);
         bool irrelevant = c >= total;
         if (!irrelevant && k <= RenewableCount()) {
             // A renewable resource never binds when no activity together with
@@ -154,12 +154,16 @@ int32_t CRCPSP::RemoveIrrelevantResources()
             irrelevant = true;
             for (int32_t i = 1; i <= n && irrelevant; ++i) {
                 int64_t load = most[static_cast<size_t>(i)];
-                const uint64_t* beside = unrelated.Row(i);
-                for (int32_t w = 0; w < unrelated.words && load <= c; ++w)
-                    for (uint64_t word = beside[w]; word && load <= c; word &= word - 1) {
-                        const int32_t j = w * 64 + std::countr_zero(word);
-                        load += j >= 1 && j <= n ? most[static_cast<size_t>(j)] : 0;
-                    }
+                // The two ascending rows merged: the activities beside i in
+                // ascending order, as one list of them would hold them.
+                const TVector<int>& a = parallelTo[i];
+                const TVector<int>* b = incompatibleWith ? &(*incompatibleWith)[i] : nullptr;
+                const int32_t bCount = b ? b->count : 0;
+                for (int32_t x = 0, y = 0; (x < a.count || y < bCount) && load <= c;) {
+                    const bool fromA = y >= bCount || (x < a.count && a.items[x] < b->items[y]);
+                    const int32_t j = fromA ? a.items[x++] : b->items[y++];
+                    load += j >= 1 && j <= n ? most[static_cast<size_t>(j)] : 0;
+                }
                 if (load > c) irrelevant = false;
             }
         }
