@@ -53,6 +53,49 @@ void SelectModesByRequirement(CRCPSP& engine, int32_t k, bool largest)
     }
 }
 
+// The earliest-start schedule in time order: the activities that take time,
+// by start and by finish, as (time, activity). Sorted once per set of
+// durations; every resource then sweeps it in one pass.
+struct TimeOrder {
+    std::vector<std::pair<int64_t, int32_t>> starts;
+    std::vector<std::pair<int64_t, int32_t>> finishes;
+};
+
+TimeOrder OrderInTime(CRCPSP& engine, const TVector<int>& es)
+{
+    TimeOrder order;
+    for (int32_t a = 1; a <= engine.ActivityCount(); ++a) {
+        const int32_t d = engine.Duration(a);
+        if (d <= 0) continue;
+        order.starts.emplace_back(es.items[a], a);
+        order.finishes.emplace_back(int64_t{es.items[a]} + d, a);
+    }
+    std::sort(order.starts.begin(), order.starts.end());
+    std::sort(order.finishes.begin(), order.finishes.end());
+    return order;
+}
+
+// The peak of a profile: the highest total need of the activities in
+// progress, taken after all starts and finishes at one time (a finish frees
+// its units before a start at the same time takes them); 0 when it is empty.
+// need is indexed by activity.
+int64_t ProfilePeak(const TimeOrder& order, const std::vector<int64_t>& need)
+{
+    const auto& starts = order.starts;
+    const auto& finishes = order.finishes;
+    int64_t level = 0, peak = 0;
+    size_t x = 0, y = 0;
+    while (x < starts.size() || y < finishes.size()) {
+        int64_t time = y < finishes.size() ? finishes[y].first : starts[x].first;
+        if (x < starts.size()) time = std::min(time, starts[x].first);
+        for (; x < starts.size() && starts[x].first == time; ++x) level += need[static_cast<size_t>(starts[x].second)];
+        for (; y < finishes.size() && finishes[y].first == time; ++y)
+            level -= need[static_cast<size_t>(finishes[y].second)];
+        peak = std::max(peak, level);
+    }
+    return peak;
+}
+
 // Pairs (i, j) of real activities with j reachable from i, counted without
 // the closure triangle: one marking pass per activity. Used when the
 // triangle is too large to hold.
@@ -236,30 +279,25 @@ double CRCPSP::ResourceStrength(bool renewable)
     const int32_t n = ActivityCount();
     double sum = 0;
     TVector<int> es;
+    TimeOrder order;
+    std::vector<int64_t> need(static_cast<size_t>(n > 0 ? n : 0) + 2, 0);
     for (int32_t k = low; k <= high; ++k) {
         int64_t rmax = 0, rmin = 0;
         if (renewable) {
             // A selection changes the durations and with them the earliest
-            // starts; a single-mode instance keeps one set for all resources.
+            // starts; a single-mode instance keeps one schedule for all its
+            // resources.
             if (multiMode) SelectModesByRequirement(*this, k, true);
-            if (multiMode || k == low) CriticalPath(es, nullptr, 0);
-            // The peak of the earliest-start profile, found by sweeping the
-            // starts and ends in time order (a finish frees its units before a
-            // start at the same time takes them).
-            std::vector<std::pair<int64_t, int64_t>> events;
+            if (multiMode || k == low) {
+                CriticalPath(es, nullptr, 0);
+                order = OrderInTime(*this, es);
+            }
             for (int32_t a = 1; a <= n; ++a) {
                 const int32_t q = requirement[a][k - 1];
+                need[static_cast<size_t>(a)] = q;
                 rmin = std::max<int64_t>(rmin, q);
-                if (Duration(a) <= 0 || q == 0) continue;
-                events.emplace_back(es[a], q);
-                events.emplace_back(int64_t{es[a]} + Duration(a), -int64_t{q});
             }
-            std::sort(events.begin(), events.end());
-            int64_t level = 0;
-            for (const auto& [time, change] : events) {
-                level += change;
-                rmax = std::max(rmax, level);
-            }
+            rmax = ProfilePeak(order, need);
         } else {
             // The totals of the largest and of the smallest requirements,
             // read from the modes: the selections they stand for would be
