@@ -10,6 +10,7 @@
 #include "dataset/Statistics.h"
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ModeRows.h"
 
 namespace {
 
@@ -77,39 +78,14 @@ int64_t BridgesOf(CRCPSP& engine, int32_t a)
 double ResourceFactor(CRCPSP& engine, int32_t first, int32_t last)
 {
     const int32_t n = engine.ActivityCount();
-    int64_t pairs = 0;
+    if (last < first || n < 1) return 0.0;
     int64_t used = 0;
-    for (int32_t k = first; k <= last; ++k) {
-        for (int32_t a = 1; a <= n; ++a) {
-            ++pairs;
-            for (int32_t m = 1; m <= engine.ModeCount(a); ++m) {
-                if (engine.Requirement(a, k, m) > 0) {
-                    ++used;
-                    break;
-                }
-            }
-        }
+    for (int32_t a = 1; a <= n; ++a) {
+        const ModeRows rows = ModeRowsOf(engine, a);
+        for (int32_t k = first; k <= last; ++k) used += rows.Uses(k);
     }
-    return pairs > 0 ? static_cast<double>(used) / static_cast<double>(pairs) : 0.0;
-}
-
-// Pairs (nonrenewable resource, activity) in use, per activity; 0/0 for an
-// instance without activities, as the indicator is defined.
-double NonrenewableUse(CRCPSP& engine)
-{
-    const int32_t n = engine.ActivityCount();
-    int64_t used = 0;
-    for (int32_t k = engine.RenewableCount() + 1; k <= engine.ResourceCount(); ++k) {
-        for (int32_t a = 1; a <= n; ++a) {
-            for (int32_t m = 1; m <= engine.ModeCount(a); ++m) {
-                if (engine.Requirement(a, k, m) > 0) {
-                    ++used;
-                    break;
-                }
-            }
-        }
-    }
-    return static_cast<double>(used) / static_cast<double>(n);
+    const int64_t pairs = int64_t{last - first + 1} * n;
+    return static_cast<double>(used) / static_cast<double>(pairs);
 }
 
 double AverageModes(CRCPSP& engine)
@@ -155,7 +131,7 @@ void WriteIndicators(CSVRow& row, CRCPSP& engine, bool reset, CellOwnership owne
         case kColNonrenewable + 1:
             SetCellReal(cell, ResourceFactor(engine, renewable + 1, resources), freeOld);
             break;
-        case kColNonrenewable + 2: SetCellReal(cell, NonrenewableUse(engine), freeOld); break;
+        case kColNonrenewable + 2: SetCellReal(cell, engine.ResourceUse(false), freeOld); break;
         case kColNonrenewable + 3: SetCellReal(cell, engine.ResourceStrength(false), freeOld); break;
         case kColNonrenewable + 4: SetCellReal(cell, engine.ResourceConstrainedness(false), freeOld); break;
         case kColModes: SetCellReal(cell, AverageModes(engine), freeOld); break;

@@ -23,15 +23,6 @@ std::pair<int32_t, int32_t> KindRange(CRCPSP& engine, bool renewable)
     return renewable ? std::make_pair(1, rc) : std::make_pair(rc + 1, engine.ResourceCount());
 }
 
-// Whether some mode of the activity needs resource r; a single-mode
-// activity's one mode is its current requirements.
-bool Uses(const ModeRows& rows, int32_t r)
-{
-    for (int32_t m = 1; m <= rows.modes; ++m)
-        if (rows.Requirement(r, m) > 0) return true;
-    return false;
-}
-
 // Puts every activity into its mode with the largest (or smallest)
 // requirement on resource k. Modes are tried from the highest down and only a
 // strictly better one replaces the choice, so ties keep the higher mode.
@@ -240,7 +231,7 @@ double CRCPSP::ResourceUse(bool renewable)
     for (int32_t a = 1; a <= n; ++a) {
         const ModeRows rows = ModeRowsOf(*this, a);
         for (int32_t r = low; r <= high; ++r)
-            if (Uses(rows, r)) ++count;
+            if (rows.Uses(r)) ++count;
     }
     return static_cast<double>(count) / n;
 }
@@ -258,7 +249,7 @@ double CRCPSP::ResourceConstrainedness(bool renewable)
     for (int32_t r = low; r <= high; ++r) {
         const int32_t c = Capacity(r);
         for (const ModeRows& rows : rowsOf) {
-            if (!Uses(rows, r)) continue;
+            if (!rows.Uses(r)) continue;
             ++pairs;
             if (multiMode) {
                 int64_t total = 0;

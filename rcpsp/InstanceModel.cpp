@@ -300,13 +300,14 @@ void CRCPSP::SetModeCount(int32_t i, int32_t m)
 
 void CRCPSP::SelectMode(int32_t i, int32_t m)
 {
-    if (!multiMode || !IsActivity(i) || m < 1 || m > ModeCount(i)) return;
-    selectedMode[i] = m;
+    if (!multiMode || !IsActivity(i)) return;
     // Requirement(i, k, m) for every resource, from rows made whole once: the
     // indicators select modes over and over.
     const ModeRows rows = ModeRowsOf(*this, i);
-    duration[i] = rows.Duration(m);
-    int* current = requirement[i].items;
+    if (m < 1 || m > rows.modes) return;
+    selectedMode[i] = m;
+    duration.items[i] = rows.Duration(m);
+    int* current = RowOf(requirement, i).items;
     for (int32_t k = 1; k <= ResourceCount(); ++k) current[k - 1] = rows.Requirement(k, m);
 }
 

@@ -18,7 +18,21 @@ struct ModeRows {
 
     int32_t Duration(int32_t m) const { return duration[m - 1]; }
     int32_t Requirement(int32_t k, int32_t m) const { return requirement[(k - 1) * modes + m - 1]; }
+    // Whether some mode needs resource k: the activity uses it.
+    bool Uses(int32_t k) const
+    {
+        for (int32_t m = 1; m <= modes; ++m)
+            if (Requirement(k, m) > 0) return true;
+        return false;
+    }
 };
+
+// Row i of a table, without the growth test of the index when the row is
+// there already.
+inline TVector<int>& RowOf(TSetOfSets<int>& table, int32_t i)
+{
+    return i >= 0 && i < table.count && table.items[i] ? *table.items[i] : table[i];
+}
 
 // Makes row of v at least n entries long, the new ones 0, as a guarded read
 // of entry n-1 would.
@@ -36,9 +50,9 @@ inline int* WholeRow(TVector<int>& v, int64_t n)
 inline ModeRows ModeRowsOf(CRCPSP& engine, int32_t i)
 {
     const int32_t resources = engine.ResourceCount();
-    const int* current = WholeRow(engine.requirement[i], resources);
+    const int* current = WholeRow(RowOf(engine.requirement, i), resources);
     if (!engine.multiMode) return {1, engine.duration.items + i, current, current};
-    const TVector<int>& durations = engine.modeDuration[i];
-    const int* requirement = WholeRow(engine.modeRequirement[i], int64_t{durations.count} * resources);
+    const TVector<int>& durations = RowOf(engine.modeDuration, i);
+    const int* requirement = WholeRow(RowOf(engine.modeRequirement, i), int64_t{durations.count} * resources);
     return {durations.count, durations.items, requirement, current};
 }
