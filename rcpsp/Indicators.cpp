@@ -26,10 +26,10 @@ std::pair<int32_t, int32_t> KindRange(CRCPSP& engine, bool renewable)
 // Puts every activity into its mode with the largest (or smallest)
 // requirement on resource k. Modes are tried from the highest down and only a
 // strictly better one replaces the choice, so ties keep the higher mode.
-void SelectModesByRequirement(CRCPSP& engine, int32_t k, bool largest)
+void SelectModesByRequirement(CRCPSP& engine, const std::vector<ModeRows>& rowsOf, int32_t k, bool largest)
 {
     for (int32_t a = 1; a <= engine.ActivityCount(); ++a) {
-        const ModeRows rows = ModeRowsOf(engine, a);
+        const ModeRows& rows = rowsOf[static_cast<size_t>(a)];
         if (rows.modes < 1) continue;
         int32_t best = rows.modes;
         int32_t value = rows.Requirement(k, best);
@@ -243,12 +243,12 @@ double CRCPSP::ResourceConstrainedness(bool renewable)
     if (high < low) return 0;
     int64_t pairs = 0;
     double demand = 0;
-    std::vector<ModeRows> rowsOf;
-    for (int32_t a = 1; a <= n; ++a) rowsOf.push_back(ModeRowsOf(*this, a));
+    const std::vector<ModeRows> rowsOf = ModeRowsOfAll(*this);
     // Resource by resource, as the demands are summed in that order.
     for (int32_t r = low; r <= high; ++r) {
         const int32_t c = Capacity(r);
-        for (const ModeRows& rows : rowsOf) {
+        for (int32_t a = 1; a <= n; ++a) {
+            const ModeRows& rows = rowsOf[static_cast<size_t>(a)];
             if (!rows.Uses(r)) continue;
             ++pairs;
             if (multiMode) {
@@ -272,13 +272,16 @@ double CRCPSP::ResourceStrength(bool renewable)
     TVector<int> es;
     TimeOrder order;
     std::vector<int64_t> need(static_cast<size_t>(n > 0 ? n : 0) + 2, 0);
+    // Selecting modes leaves the mode rows as they are; a single-mode
+    // instance selects nothing and has no nonrenewable resource.
+    const std::vector<ModeRows> rowsOf = multiMode ? ModeRowsOfAll(*this) : std::vector<ModeRows>();
     for (int32_t k = low; k <= high; ++k) {
         int64_t rmax = 0, rmin = 0;
         if (renewable) {
             // A selection changes the durations and with them the earliest
             // starts; a single-mode instance keeps one schedule for all its
             // resources.
-            if (multiMode) SelectModesByRequirement(*this, k, true);
+            if (multiMode) SelectModesByRequirement(*this, rowsOf, k, true);
             if (multiMode || k == low) {
                 CriticalPath(es, nullptr, 0);
                 order = OrderInTime(*this, es);
@@ -295,7 +298,7 @@ double CRCPSP::ResourceStrength(bool renewable)
             // overwritten by the next resource's. An activity without modes
             // keeps its current requirement.
             for (int32_t a = 1; a <= n; ++a) {
-                const ModeRows rows = ModeRowsOf(*this, a);
+                const ModeRows& rows = rowsOf[static_cast<size_t>(a)];
                 int32_t most = rows.current[k - 1], least = most;
                 if (rows.modes >= 1) {
                     most = least = rows.Requirement(k, 1);
@@ -309,7 +312,7 @@ double CRCPSP::ResourceStrength(bool renewable)
             }
             // Every activity ends in its mode with the smallest requirement
             // on the last resource of the kind.
-            if (multiMode && k == high) SelectModesByRequirement(*this, k, false);
+            if (multiMode && k == high) SelectModesByRequirement(*this, rowsOf, k, false);
         }
         double x = 1;
         if (rmax != rmin && Capacity(k) < rmax)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "rcpsp/CRCPSP.h"
 
@@ -55,4 +56,15 @@ inline ModeRows ModeRowsOf(CRCPSP& engine, int32_t i)
     const TVector<int>& durations = RowOf(engine.modeDuration, i);
     const int* requirement = WholeRow(RowOf(engine.modeRequirement, i), int64_t{durations.count} * resources);
     return {durations.count, durations.items, requirement, current};
+}
+
+// The modes of every activity, entry i for activity i (entry 0 unused): read
+// once for loops over all activities and resources. An edit of an activity's
+// modes needs its entry read again.
+inline std::vector<ModeRows> ModeRowsOfAll(CRCPSP& engine)
+{
+    const int32_t n = engine.ActivityCount();
+    std::vector<ModeRows> rows(static_cast<size_t>(n > 0 ? n : 0) + 1, ModeRows{0, nullptr, nullptr, nullptr});
+    for (int32_t i = 1; i <= n; ++i) rows[static_cast<size_t>(i)] = ModeRowsOf(engine, i);
+    return rows;
 }

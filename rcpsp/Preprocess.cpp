@@ -139,11 +139,14 @@ int32_t CRCPSP::RemoveIrrelevantResources(TSetOfSets<int>& parallelTo, TSetOfSet
     // read once per resource; the dummies need nothing.
     std::vector<int64_t> most(static_cast<size_t>(n > 0 ? n : 0) + 2, 0);
     // From the highest resource down: a removal renumbers only the resources
-    // above it, which are done.
+    // above it, which are done. It moves the entries of those resources down
+    // within the rows, so the rows read here still hold the lower ones where
+    // they were.
+    const std::vector<ModeRows> rowsOf = ModeRowsOfAll(*this);
     for (int32_t k = ResourceCount(); k >= 1; --k) {
         int64_t total = 0;
         for (int32_t i = 1; i <= n; ++i) {
-            most[static_cast<size_t>(i)] = Extreme(ModeRowsOf(*this, i), k, true);
+            most[static_cast<size_t>(i)] = Extreme(rowsOf[static_cast<size_t>(i)], k, true);
             total += most[static_cast<size_t>(i)];
         }
         const int32_t c = Capacity(k);
@@ -200,8 +203,9 @@ int32_t CRCPSP::ReduceModes()
             if (rows.Requirement(k, b) < rows.Requirement(k, c)) return false;
         return true;
     };
+    std::vector<ModeRows> rowsOf = ModeRowsOfAll(*this);
     for (int32_t i = 1; i <= n; ++i) {
-        ModeRows rows = ModeRowsOf(*this, i);
+        ModeRows& rows = rowsOf[static_cast<size_t>(i)];
         for (int32_t b = rows.modes; b >= 1; --b)
             for (int32_t c = rows.modes; c >= 1; --c) {
                 if (c == b || !dominated(rows, b, c)) continue;
@@ -219,7 +223,7 @@ int32_t CRCPSP::ReduceModes()
     for (int32_t k = RenewableCount(); k >= 1; --k) {
         const int32_t c = Capacity(k);
         for (int32_t i = 1; i <= n; ++i) {
-            ModeRows rows = ModeRowsOf(*this, i);
+            ModeRows& rows = rowsOf[static_cast<size_t>(i)];
             for (int32_t m = rows.modes; m >= 1 && rows.modes > 1; --m)
                 if (rows.Requirement(k, m) > c) {
                     RemoveMode(i, m);
@@ -234,12 +238,12 @@ int32_t CRCPSP::ReduceModes()
     // over the least use of every other activity allows.
     for (int32_t k = resources; k > RenewableCount(); --k) {
         int64_t slack = Capacity(k);
-        for (int32_t j = 1; j <= n; ++j) slack -= Extreme(ModeRowsOf(*this, j), k, false);
+        for (int32_t j = 1; j <= n; ++j) slack -= Extreme(rowsOf[static_cast<size_t>(j)], k, false);
         // Negative slack: the instance is infeasible whatever modes are
         // chosen; cutting modes on it would only strip activities bare.
         if (slack < 0) continue;
         for (int32_t i = 1; i <= n; ++i) {
-            ModeRows rows = ModeRowsOf(*this, i);
+            ModeRows& rows = rowsOf[static_cast<size_t>(i)];
             const int64_t least = Extreme(rows, k, false);
             for (int32_t m = rows.modes; m >= 1 && rows.modes > 1; --m)
                 if (rows.Requirement(k, m) - least > slack) {
