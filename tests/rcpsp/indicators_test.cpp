@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
-#include "tests/rcpsp/build_instance.h"
+#include "tests/rcpsp/random_instance.h"
 
 namespace {
 
