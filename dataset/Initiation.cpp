@@ -10,6 +10,7 @@
 #include "dataset/Statistics.h"
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ModeRows.h"
 
 namespace {
 
@@ -77,39 +78,14 @@ int64_t BridgesOf(CRCPSP& engine, int32_t a)
 double ResourceFactor(CRCPSP& engine, int32_t first, int32_t last)
 {
     const int32_t n = engine.ActivityCount();
-    int64_t pairs = 0;
+    if (last < first || n < 1) return 0.0;
     int64_t used = 0;
-    for (int32_t k = first; k <= last; ++k) {
-        for (int32_t a = 1; a <= n; ++a) {
-            ++pairs;
-            for (int32_t m = 1; m <= engine.ModeCount(a); ++m) {
-                if (engine.Requirement(a, k, m) > 0) {
-                    ++used;
-                    break;
-                }
-            }
-        }
+    for (int32_t a = 1; a <= n; ++a) {
+        const ModeRows rows = ModeRowsOf(engine, a);
+        for (int32_t k = first; k <= last; ++k) used += rows.Uses(k);
     }
-    return pairs > 0 ? static_cast<double>(used) / static_cast<double>(pairs) : 0.0;
-}
-
-// Pairs (nonrenewable resource, activity) in use, per activity; 0/0 for an
-// instance without activities, as the indicator is defined.
-double NonrenewableUse(CRCPSP& engine)
-{
-    const int32_t n = engine.ActivityCount();
-    int64_t used = 0;
-    for (int32_t k = engine.RenewableCount() + 1; k <= engine.ResourceCount(); ++k) {
-        for (int32_t a = 1; a <= n; ++a) {
-            for (int32_t m = 1; m <= engine.ModeCount(a); ++m) {
-                if (engine.Requirement(a, k, m) > 0) {
-                    ++used;
-                    break;
-                }
-            }
-        }
-    }
-    return static_cast<double>(used) / static_cast<double>(n);
+    const int64_t pairs = int64_t{last - first + 1} * n;
+    return static_cast<double>(used) / static_cast<double>(pairs);
 }
 
 double AverageModes(CRCPSP& engine)
@@ -155,7 +131,7 @@ void WriteIndicators(CSVRow& row, CRCPSP& engine, bool reset, CellOwnership owne
         case kColNonrenewable + 1:
             SetCellReal(cell, ResourceFactor(engine, renewable + 1, resources), freeOld);
             break;
-        case kColNonrenewable + 2: SetCellReal(cell, NonrenewableUse(engine), freeOld); break;
+        case kColNonrenewable + 2: SetCellReal(cell, engine.ResourceUse(false), freeOld); break;
         case kColNonrenewable + 3: SetCellReal(cell, engine.ResourceStrength(false), freeOld); break;
         case kColNonrenewable + 4: SetCellReal(cell, engine.ResourceConstrainedness(false), freeOld); break;
         case kColModes: SetCellReal(cell, AverageModes(engine), freeOld); break;
@@ -275,18 +251,30 @@ bool SimplifyInstance(CRCPSP& engine)
         }
     }
     if (removed) engine.Preprocess();
+    // The instance was preprocessed when it was loaded, and again after its
+    // activities went: the engine's parallel lists (in a single-mode
+    // instance split into the parallel and the incompatible ones) are those
+    // of its network, which the removals of resources and modes leave as it
+    // is. They serve every pass instead of a table built anew for each; an
+    // engine that was never preprocessed builds its own.
+    const bool listed = engine.parallel.count == engine.duration.count &&
+                        (engine.multiMode || engine.incompatible.count == engine.duration.count);
+    auto removeResources = [&engine, listed] {
+        if (!listed) return engine.RemoveIrrelevantResources();
+        return engine.RemoveIrrelevantResources(engine.parallel, engine.multiMode ? nullptr : &engine.incompatible);
+    };
     if (engine.multiMode) {
         // A removed resource can make modes dominated and a removed mode can
         // make a resource irrelevant: go on until a whole pass changes nothing.
         // The resources go first in every pass, so the two calls are
         // sequenced apart (the operands of one expression are not).
         for (;;) {
-            const int32_t resources = engine.RemoveIrrelevantResources();
+            const int32_t resources = removeResources();
             const int32_t modes = engine.ReduceModes();
             if (resources == 0 && modes == 0) break;
         }
     } else {
-        engine.RemoveIrrelevantResources();
+        removeResources();
     }
     return true;
 }

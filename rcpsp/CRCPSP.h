@@ -229,6 +229,10 @@ public:
     int32_t MaxRequirement(int32_t i, int32_t k);
     int32_t MinRequirement(int32_t i, int32_t k);
     int32_t RemoveIrrelevantResources();
+    // The same with the activities parallel to each activity given, as
+    // ParallelActivities lists them for the current network: row i of
+    // parallelTo, together with row i of incompatibleWith when there is one.
+    int32_t RemoveIrrelevantResources(TSetOfSets<int>& parallelTo, TSetOfSets<int>* incompatibleWith);
     int32_t ReduceModes();
     bool ModeDominated(int32_t i, int32_t b, int32_t c);
     void RemoveMode(int32_t i, int32_t m);

@@ -11,6 +11,7 @@
 
 #include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ModeRows.h"
 
 namespace {
 
@@ -22,24 +23,18 @@ std::pair<int32_t, int32_t> KindRange(CRCPSP& engine, bool renewable)
     return renewable ? std::make_pair(1, rc) : std::make_pair(rc + 1, engine.ResourceCount());
 }
 
-bool Uses(CRCPSP& engine, int32_t a, int32_t r)
-{
-    if (!engine.multiMode) return engine.requirement[a][r - 1] > 0;
-    for (int32_t m = 1; m <= engine.ModeCount(a); ++m)
-        if (engine.Requirement(a, r, m) > 0) return true;
-    return false;
-}
-
 // Puts every activity into its mode with the largest (or smallest)
 // requirement on resource k. Modes are tried from the highest down and only a
 // strictly better one replaces the choice, so ties keep the higher mode.
-void SelectModesByRequirement(CRCPSP& engine, int32_t k, bool largest)
+void SelectModesByRequirement(CRCPSP& engine, const std::vector<ModeRows>& rowsOf, int32_t k, bool largest)
 {
     for (int32_t a = 1; a <= engine.ActivityCount(); ++a) {
-        int32_t best = engine.ModeCount(a);
-        int32_t value = engine.Requirement(a, k, best);
+        const ModeRows& rows = rowsOf[static_cast<size_t>(a)];
+        if (rows.modes < 1) continue;
+        int32_t best = rows.modes;
+        int32_t value = rows.Requirement(k, best);
         for (int32_t m = best - 1; m >= 1; --m) {
-            const int32_t q = engine.Requirement(a, k, m);
+            const int32_t q = rows.Requirement(k, m);
             if (largest ? q > value : q < value) {
                 best = m;
                 value = q;
@@ -47,6 +42,49 @@ void SelectModesByRequirement(CRCPSP& engine, int32_t k, bool largest)
         }
         engine.SelectMode(a, best);
     }
+}
+
+// The earliest-start schedule in time order: the activities that take time,
+// by start and by finish, as (time, activity). Sorted once per set of
+// durations; every resource then sweeps it in one pass.
+struct TimeOrder {
+    std::vector<std::pair<int64_t, int32_t>> starts;
+    std::vector<std::pair<int64_t, int32_t>> finishes;
+};
+
+TimeOrder OrderInTime(CRCPSP& engine, const TVector<int>& es)
+{
+    TimeOrder order;
+    for (int32_t a = 1; a <= engine.ActivityCount(); ++a) {
+        const int32_t d = engine.Duration(a);
+        if (d <= 0) continue;
+        order.starts.emplace_back(es.items[a], a);
+        order.finishes.emplace_back(int64_t{es.items[a]} + d, a);
+    }
+    std::sort(order.starts.begin(), order.starts.end());
+    std::sort(order.finishes.begin(), order.finishes.end());
+    return order;
+}
+
+// The peak of a profile: the highest total need of the activities in
+// progress, taken after all starts and finishes at one time (a finish frees
+// its units before a start at the same time takes them); 0 when it is empty.
+// need is indexed by activity.
+int64_t ProfilePeak(const TimeOrder& order, const std::vector<int64_t>& need)
+{
+    const auto& starts = order.starts;
+    const auto& finishes = order.finishes;
+    int64_t level = 0, peak = 0;
+    size_t x = 0, y = 0;
+    while (x < starts.size() || y < finishes.size()) {
+        int64_t time = y < finishes.size() ? finishes[y].first : starts[x].first;
+        if (x < starts.size()) time = std::min(time, starts[x].first);
+        for (; x < starts.size() && starts[x].first == time; ++x) level += need[static_cast<size_t>(starts[x].second)];
+        for (; y < finishes.size() && finishes[y].first == time; ++y)
+            level -= need[static_cast<size_t>(finishes[y].second)];
+        peak = std::max(peak, level);
+    }
+    return peak;
 }
 
 // Pairs (i, j) of real activities with j reachable from i, counted without
@@ -222,9 +260,11 @@ double CRCPSP::ResourceUse(bool renewable)
     const auto [low, high] = KindRange(*this, renewable);
     const int32_t n = ActivityCount();
     int64_t count = 0;
-    for (int32_t r = low; r <= high; ++r)
-        for (int32_t a = 1; a <= n; ++a)
-            if (Uses(*this, a, r)) ++count;
+    for (int32_t a = 1; a <= n; ++a) {
+        const ModeRows rows = ModeRowsOf(*this, a);
+        for (int32_t r = low; r <= high; ++r)
+            if (rows.Uses(r)) ++count;
+    }
     return static_cast<double>(count) / n;
 }
 
@@ -232,18 +272,23 @@ double CRCPSP::ResourceConstrainedness(bool renewable)
 {
     const auto [low, high] = KindRange(*this, renewable);
     const int32_t n = ActivityCount();
+    if (high < low) return 0;
     int64_t pairs = 0;
     double demand = 0;
+    const std::vector<ModeRows> rowsOf = ModeRowsOfAll(*this);
+    // Resource by resource, as the demands are summed in that order.
     for (int32_t r = low; r <= high; ++r) {
+        const int32_t c = Capacity(r);
         for (int32_t a = 1; a <= n; ++a) {
-            if (!Uses(*this, a, r)) continue;
+            const ModeRows& rows = rowsOf[static_cast<size_t>(a)];
+            if (!rows.Uses(r)) continue;
             ++pairs;
             if (multiMode) {
                 int64_t total = 0;
-                for (int32_t m = 1; m <= ModeCount(a); ++m) total += Requirement(a, r, m);
-                demand += static_cast<double>(total) / static_cast<double>(int64_t{Capacity(r)} * ModeCount(a));
+                for (int32_t m = 1; m <= rows.modes; ++m) total += rows.Requirement(r, m);
+                demand += static_cast<double>(total) / static_cast<double>(int64_t{c} * rows.modes);
             } else {
-                demand += static_cast<double>(requirement[a][r - 1]) / Capacity(r);
+                demand += static_cast<double>(rows.current[r - 1]) / c;
             }
         }
     }
@@ -256,33 +301,50 @@ double CRCPSP::ResourceStrength(bool renewable)
     if (high < low) return 0;
     const int32_t n = ActivityCount();
     double sum = 0;
+    TVector<int> es;
+    TimeOrder order;
+    std::vector<int64_t> need(static_cast<size_t>(n > 0 ? n : 0) + 2, 0);
+    // Selecting modes leaves the mode rows as they are; a single-mode
+    // instance selects nothing and has no nonrenewable resource.
+    const std::vector<ModeRows> rowsOf = multiMode ? ModeRowsOfAll(*this) : std::vector<ModeRows>();
     for (int32_t k = low; k <= high; ++k) {
-        if (multiMode) SelectModesByRequirement(*this, k, true);
         int64_t rmax = 0, rmin = 0;
         if (renewable) {
-            TVector<int> es;
-            CriticalPath(es, nullptr, 0);
-            // The peak of the earliest-start profile, found by sweeping the
-            // starts and ends in time order (a finish frees its units before a
-            // start at the same time takes them).
-            std::vector<std::pair<int64_t, int64_t>> events;
+            // A selection changes the durations and with them the earliest
+            // starts; a single-mode instance keeps one schedule for all its
+            // resources.
+            if (multiMode) SelectModesByRequirement(*this, rowsOf, k, true);
+            if (multiMode || k == low) {
+                CriticalPath(es, nullptr, 0);
+                order = OrderInTime(*this, es);
+            }
             for (int32_t a = 1; a <= n; ++a) {
                 const int32_t q = requirement[a][k - 1];
+                need[static_cast<size_t>(a)] = q;
                 rmin = std::max<int64_t>(rmin, q);
-                if (Duration(a) <= 0 || q == 0) continue;
-                events.emplace_back(es[a], q);
-                events.emplace_back(int64_t{es[a]} + Duration(a), -int64_t{q});
             }
-            std::sort(events.begin(), events.end());
-            int64_t level = 0;
-            for (const auto& [time, change] : events) {
-                level += change;
-                rmax = std::max(rmax, level);
-            }
+            rmax = ProfilePeak(order, need);
         } else {
-            for (int32_t a = 1; a <= n; ++a) rmax += requirement[a][k - 1];
-            if (multiMode) SelectModesByRequirement(*this, k, false);
-            for (int32_t a = 1; a <= n; ++a) rmin += requirement[a][k - 1];
+            // The totals of the largest and of the smallest requirements,
+            // read from the modes: the selections they stand for would be
+            // overwritten by the next resource's. An activity without modes
+            // keeps its current requirement.
+            for (int32_t a = 1; a <= n; ++a) {
+                const ModeRows& rows = rowsOf[static_cast<size_t>(a)];
+                int32_t most = rows.current[k - 1], least = most;
+                if (rows.modes >= 1) {
+                    most = least = rows.Requirement(k, 1);
+                    for (int32_t m = 2; m <= rows.modes; ++m) {
+                        most = std::max(most, rows.Requirement(k, m));
+                        least = std::min(least, rows.Requirement(k, m));
+                    }
+                }
+                rmax += most;
+                rmin += least;
+            }
+            // Every activity ends in its mode with the smallest requirement
+            // on the last resource of the kind.
+            if (multiMode && k == high) SelectModesByRequirement(*this, rowsOf, k, false);
         }
         double x = 1;
         if (rmax != rmin && Capacity(k) < rmax)

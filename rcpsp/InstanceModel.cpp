@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ModeRows.h"
 #include "rcpsp/VectorEdit.h"
 
 namespace {
@@ -299,15 +300,15 @@ void CRCPSP::SetModeCount(int32_t i, int32_t m)
 
 void CRCPSP::SelectMode(int32_t i, int32_t m)
 {
-    if (!multiMode || !IsActivity(i) || m < 1 || m > ModeCount(i)) return;
+    if (!multiMode || !IsActivity(i)) return;
+    // Requirement(i, k, m) for every resource, from rows made whole once: the
+    // indicators select modes over and over.
+    const ModeRows rows = ModeRowsOf(*this, i);
+    if (m < 1 || m > rows.modes) return;
     selectedMode[i] = m;
-    duration[i] = modeDuration[i][m - 1];
-    // Requirement(i, k, m) for every resource, with the rows looked up once:
-    // the indicators select modes over and over.
-    const int32_t modes = ModeCount(i);
-    TVector<int>& current = requirement[i];
-    TVector<int>& ofModes = modeRequirement[i];
-    for (int32_t k = 1; k <= ResourceCount(); ++k) current[k - 1] = ofModes[(k - 1) * modes + m - 1];
+    duration.items[i] = rows.Duration(m);
+    int* current = RowOf(requirement, i).items;
+    for (int32_t k = 1; k <= ResourceCount(); ++k) current[k - 1] = rows.Requirement(k, m);
 }
 
 void CRCPSP::SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v)

@@ -2,19 +2,31 @@
 // windows, work tables, parallel lists); the reductions simplify an instance
 // for the set initiation: resources that never bind, dominated modes and
 // modes that can never be used.
-#include <bit>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "engine/Numbers.h"
-#include "rcpsp/BitRows.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
+#include "rcpsp/ModeRows.h"
 #include "rcpsp/VectorEdit.h"
 
 namespace {
 
 int32_t Work(int32_t d, int32_t r) { return ClampToInt32(static_cast<int64_t>(d) * r); }
+
+// The largest (or smallest) requirement on resource k of an activity: its
+// current one and that of every mode.
+int32_t Extreme(const ModeRows& rows, int32_t k, bool largest)
+{
+    int32_t value = rows.current[k - 1];
+    for (int32_t m = 1; m <= rows.modes; ++m) {
+        const int32_t q = rows.Requirement(k, m);
+        if (largest ? q > value : q < value) value = q;
+    }
+    return value;
+}
 
 }  // namespace
 
@@ -34,17 +46,21 @@ void CRCPSP::Preprocess()
     cpmLatestStart = latestStart;
     lowerBound = cpmLength;
 
-    if (multiMode) SelectExtremeModes(1);
+    // The sum and the largest of the longest-mode durations, read from the
+    // modes instead of selecting the longest modes and then the shortest
+    // ones again: the shortest modes stay selected. An activity without
+    // modes counts its current duration.
     int64_t sum = 0;
     maxDuration = 0;
     for (int32_t i = 1; i <= n; ++i) {
-        int32_t d = Duration(i);
+        const ModeRows rows = ModeRowsOf(*this, i);
+        int32_t d = rows.modes >= 1 ? rows.Duration(1) : Duration(i);
+        for (int32_t m = 2; m <= rows.modes; ++m) d = std::max(d, rows.Duration(m));
         sum += d;
         if (d > maxDuration) maxDuration = d;
     }
     durationSum = ClampToInt32(sum);
     SetUpperBound(durationSum);
-    if (multiMode) SelectExtremeModes(0);
 
     delete bestSchedule;
     bestSchedule = nullptr;
@@ -56,15 +72,19 @@ void CRCPSP::Preprocess()
         TVector<int>& work = minWork[j];
         // Entries of resources removed since the last pass must not linger.
         if (work.count > renewable) work.Count(renewable > 0 ? renewable : 0);
+        if (renewable < 1) continue;
+        int* least = WholeRow(work, renewable);
+        // The rows of j read directly: every mode on every resource.
+        const ModeRows rows = ModeRowsOf(*this, j);
         for (int32_t k = 1; k <= renewable; ++k) {
-            int32_t first = multiMode ? ModeDuration(j, 1) : Duration(j);
-            work[k - 1] = Work(first, Requirement(j, k, 1));
-            for (int32_t l = 2; l <= ModeCount(j); ++l) {
-                int32_t w = Work(ModeDuration(j, l), Requirement(j, k, l));
-                if (w < work[k - 1]) work[k - 1] = w;
+            // An activity without modes has no work.
+            least[k - 1] = rows.modes > 0 ? Work(rows.Duration(1), rows.Requirement(k, 1)) : 0;
+            for (int32_t l = 2; l <= rows.modes; ++l) {
+                const int32_t w = Work(rows.Duration(l), rows.Requirement(k, l));
+                if (w < least[k - 1]) least[k - 1] = w;
             }
-            int32_t most = MaxRequirement(j, k);
-            if (most > maxRequirement[k - 1]) maxRequirement[k - 1] = most;
+            const int32_t most = Extreme(rows, k, true);
+            if (most > maxRequirement.items[k - 1]) maxRequirement.items[k - 1] = most;
         }
     }
 
@@ -78,11 +98,13 @@ void CRCPSP::SelectExtremeModes(int32_t kind)
     if (!multiMode || kind > 1) return;
     for (int32_t i = 1; i <= ActivityCount(); ++i) {
         // From the highest mode down with strict comparisons: ties go to the
-        // higher mode number.
-        int32_t best = ModeCount(i);
-        int32_t value = ModeDuration(i, best);
+        // higher mode number. An activity without modes keeps its values.
+        const ModeRows rows = ModeRowsOf(*this, i);
+        if (rows.modes < 1) continue;
+        int32_t best = rows.modes;
+        int32_t value = rows.Duration(best);
         for (int32_t m = best - 1; m >= 1; --m) {
-            int32_t d = ModeDuration(i, m);
+            const int32_t d = rows.Duration(m);
             if (kind <= 0 ? d < value : d > value) {
                 value = d;
                 best = m;
@@ -94,43 +116,40 @@ void CRCPSP::SelectExtremeModes(int32_t kind)
 
 int32_t CRCPSP::MaxRequirement(int32_t i, int32_t k)
 {
-    int32_t most = CurrentRequirement(i, k);
-    if (multiMode)
-        for (int32_t m = 1; m <= ModeCount(i); ++m)
-            if (Requirement(i, k, m) > most) most = Requirement(i, k, m);
-    return most;
+    return IsActivity(i) && IsResource(k) ? Extreme(ModeRowsOf(*this, i), k, true) : 0;
 }
 
 int32_t CRCPSP::MinRequirement(int32_t i, int32_t k)
 {
-    int32_t least = CurrentRequirement(i, k);
-    if (multiMode)
-        for (int32_t m = 1; m <= ModeCount(i); ++m)
-            if (Requirement(i, k, m) < least) least = Requirement(i, k, m);
-    return least;
+    return IsActivity(i) && IsResource(k) ? Extreme(ModeRowsOf(*this, i), k, false) : 0;
 }
 
 int32_t CRCPSP::RemoveIrrelevantResources()
 {
-    int32_t n = ActivityCount();
-    // The activities parallel to each activity, as ParallelActivities lists
-    // them without incompatible lists, in rows of bits: ascending all the
-    // same, and without a list per activity.
-    BitRows unrelated(duration.count);
-    UnrelatedRows(successors, duration.count, unrelated);
+    TSetOfSets<int> parallelTo;
+    ParallelActivities(parallelTo, nullptr);
+    return RemoveIrrelevantResources(parallelTo, nullptr);
+}
+
+int32_t CRCPSP::RemoveIrrelevantResources(TSetOfSets<int>& parallelTo, TSetOfSets<int>* incompatibleWith)
+{
+    const int32_t n = ActivityCount();
     int32_t removed = 0;
     // The largest requirement of every activity on the resource at hand,
     // read once per resource; the dummies need nothing.
     std::vector<int64_t> most(static_cast<size_t>(n > 0 ? n : 0) + 2, 0);
     // From the highest resource down: a removal renumbers only the resources
-    // above it, which are done.
+    // above it, which are done. It moves the entries of those resources down
+    // within the rows, so the rows read here still hold the lower ones where
+    // they were.
+    const std::vector<ModeRows> rowsOf = ModeRowsOfAll(*this);
     for (int32_t k = ResourceCount(); k >= 1; --k) {
         int64_t total = 0;
         for (int32_t i = 1; i <= n; ++i) {
-            most[static_cast<size_t>(i)] = MaxRequirement(i, k);
+            most[static_cast<size_t>(i)] = Extreme(rowsOf[static_cast<size_t>(i)], k, true);
             total += most[static_cast<size_t>(i)];
         }
-        int32_t c = Capacity(k);
+        const int32_t c = Capacity(k);
         bool irrelevant = c >= total;
         if (!irrelevant && k <= RenewableCount()) {
             // A renewable resource never binds when no activity together with
@@ -138,12 +157,16 @@ int32_t CRCPSP::RemoveIrrelevantResources()
             irrelevant = true;
             for (int32_t i = 1; i <= n && irrelevant; ++i) {
                 int64_t load = most[static_cast<size_t>(i)];
-                const uint64_t* beside = unrelated.Row(i);
-                for (int32_t w = 0; w < unrelated.words && load <= c; ++w)
-                    for (uint64_t word = beside[w]; word && load <= c; word &= word - 1) {
-                        const int32_t j = w * 64 + std::countr_zero(word);
-                        load += j >= 1 && j <= n ? most[static_cast<size_t>(j)] : 0;
-                    }
+                // The two ascending rows merged: the activities beside i in
+                // ascending order, as one list of them would hold them.
+                const TVector<int>& a = parallelTo[i];
+                const TVector<int>* b = incompatibleWith ? &(*incompatibleWith)[i] : nullptr;
+                const int32_t bCount = b ? b->count : 0;
+                for (int32_t x = 0, y = 0; (x < a.count || y < bCount) && load <= c;) {
+                    const bool fromA = y >= bCount || (x < a.count && a.items[x] < b->items[y]);
+                    const int32_t j = fromA ? a.items[x++] : b->items[y++];
+                    load += j >= 1 && j <= n ? most[static_cast<size_t>(j)] : 0;
+                }
                 if (load > c) irrelevant = false;
             }
         }
@@ -166,47 +189,67 @@ bool CRCPSP::ModeDominated(int32_t i, int32_t b, int32_t c)
 int32_t CRCPSP::ReduceModes()
 {
     if (!multiMode) return 0;
-    int32_t n = ActivityCount();
+    const int32_t n = ActivityCount();
+    const int32_t resources = ResourceCount();
     int32_t removed = 0;
 
     // Dominated modes; of two equal modes the higher-numbered one goes. A
     // dominated mode always has another mode beside it, so none is the last.
-    for (int32_t i = 1; i <= n; ++i)
-        for (int32_t b = ModeCount(i); b >= 1; --b)
-            for (int32_t c = ModeCount(i); c >= 1; --c) {
-                if (c == b || !ModeDominated(i, b, c)) continue;
+    // ModeDominated over the rows read directly; they are read again after
+    // every removal.
+    auto dominated = [resources](const ModeRows& rows, int32_t b, int32_t c) {
+        if (rows.Duration(b) < rows.Duration(c)) return false;
+        for (int32_t k = 1; k <= resources; ++k)
+            if (rows.Requirement(k, b) < rows.Requirement(k, c)) return false;
+        return true;
+    };
+    std::vector<ModeRows> rowsOf = ModeRowsOfAll(*this);
+    for (int32_t i = 1; i <= n; ++i) {
+        ModeRows& rows = rowsOf[static_cast<size_t>(i)];
+        for (int32_t b = rows.modes; b >= 1; --b)
+            for (int32_t c = rows.modes; c >= 1; --c) {
+                if (c == b || !dominated(rows, b, c)) continue;
                 RemoveMode(i, b);
                 ++removed;
+                rows = ModeRowsOf(*this, i);
                 break;
             }
+    }
     if (removed > 0) return removed;
 
     // Modes that need more than a renewable capacity. An activity keeps its
     // last mode even then: the instance is infeasible, and an activity
     // without any mode would leave nothing to select or schedule.
-    for (int32_t k = RenewableCount(); k >= 1; --k)
-        for (int32_t i = 1; i <= n; ++i)
-            for (int32_t m = ModeCount(i); m >= 1 && ModeCount(i) > 1; --m)
-                if (Requirement(i, k, m) > Capacity(k)) {
+    for (int32_t k = RenewableCount(); k >= 1; --k) {
+        const int32_t c = Capacity(k);
+        for (int32_t i = 1; i <= n; ++i) {
+            ModeRows& rows = rowsOf[static_cast<size_t>(i)];
+            for (int32_t m = rows.modes; m >= 1 && rows.modes > 1; --m)
+                if (rows.Requirement(k, m) > c) {
                     RemoveMode(i, m);
                     ++removed;
+                    rows = ModeRowsOf(*this, i);
                 }
+        }
+    }
     if (removed > 0) return removed;
 
     // Modes that would use more of a nonrenewable resource than its slack
     // over the least use of every other activity allows.
-    for (int32_t k = ResourceCount(); k > RenewableCount(); --k) {
+    for (int32_t k = resources; k > RenewableCount(); --k) {
         int64_t slack = Capacity(k);
-        for (int32_t j = 1; j <= n; ++j) slack -= MinRequirement(j, k);
+        for (int32_t j = 1; j <= n; ++j) slack -= Extreme(rowsOf[static_cast<size_t>(j)], k, false);
         // Negative slack: the instance is infeasible whatever modes are
         // chosen; cutting modes on it would only strip activities bare.
         if (slack < 0) continue;
         for (int32_t i = 1; i <= n; ++i) {
-            int64_t least = MinRequirement(i, k);
-            for (int32_t m = ModeCount(i); m >= 1 && ModeCount(i) > 1; --m)
-                if (Requirement(i, k, m) - least > slack) {
+            ModeRows& rows = rowsOf[static_cast<size_t>(i)];
+            const int64_t least = Extreme(rows, k, false);
+            for (int32_t m = rows.modes; m >= 1 && rows.modes > 1; --m)
+                if (rows.Requirement(k, m) - least > slack) {
                     RemoveMode(i, m);
                     ++removed;
+                    rows = ModeRowsOf(*this, i);
                 }
         }
     }

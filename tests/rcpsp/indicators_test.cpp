@@ -328,4 +328,115 @@ TEST(ResourceStrength, ActivitiesThatMeetDoNotOverlap)
     EXPECT_DOUBLE_EQ(engine.ResourceStrength(true), 1.0);
 }
 
+// ---- resource strength against the profile counted time by time -------------
+
+// An activity of a random multi-mode instance in the mode the strength selects
+// for resource k: the largest (or smallest) requirement, ties to the higher
+// mode.
+int ChosenMode(const std::vector<test_rcpsp::Mode>& modes, int k, bool largest)
+{
+    int best = static_cast<int>(modes.size());
+    for (int m = best - 1; m >= 1; --m) {
+        const int q = modes[m - 1].requirements[k - 1], value = modes[best - 1].requirements[k - 1];
+        if (largest ? q > value : q < value) best = m;
+    }
+    return best;
+}
+
+// The resource strength of one kind, from the definitions: modes chosen per
+// resource, earliest starts by relaxing the arcs in index order, and the
+// profile summed at every time unit. Also the modes the last resource leaves.
+double StrengthByDefinition(const test_rcpsp::MultiModeInstance& instance, bool renewable, std::vector<int>& chosen)
+{
+    const int n = static_cast<int>(instance.activities.size());
+    const int r = static_cast<int>(instance.capacities.size());
+    const int low = renewable ? 1 : instance.renewable + 1, high = renewable ? instance.renewable : r;
+    double sum = 0;
+    for (int k = low; k <= high; ++k) {
+        std::vector<int> d(static_cast<size_t>(n) + 1), q(static_cast<size_t>(n) + 1), es(static_cast<size_t>(n) + 1, 0);
+        for (int a = 1; a <= n; ++a) {
+            const auto& modes = instance.activities[a - 1];
+            chosen[a] = ChosenMode(modes, k, true);
+            d[a] = modes[chosen[a] - 1].duration;
+            q[a] = modes[chosen[a] - 1].requirements[k - 1];
+        }
+        long rmax = 0, rmin = 0;
+        if (renewable) {
+            for (int b = 1; b <= n; ++b)
+                for (auto [x, y] : instance.arcs)
+                    if (y == b) es[b] = std::max(es[b], es[x] + d[x]);
+            int horizon = 0;
+            for (int a = 1; a <= n; ++a) horizon = std::max(horizon, es[a] + d[a]);
+            for (int t = 0; t < horizon; ++t) {
+                long level = 0;
+                for (int a = 1; a <= n; ++a)
+                    if (es[a] <= t && t < es[a] + d[a]) level += q[a];
+                rmax = std::max(rmax, level);
+            }
+            for (int a = 1; a <= n; ++a) rmin = std::max<long>(rmin, q[a]);
+        } else {
+            for (int a = 1; a <= n; ++a) {
+                rmax += q[a];
+                const auto& modes = instance.activities[a - 1];
+                chosen[a] = ChosenMode(modes, k, false);
+                rmin += modes[chosen[a] - 1].requirements[k - 1];
+            }
+        }
+        const int c = instance.capacities[k - 1];
+        sum += rmax != rmin && c < rmax ? static_cast<double>(c - rmin) / static_cast<double>(rmax - rmin) : 1.0;
+    }
+    return high < low ? 0.0 : sum / (high - low + 1);
+}
+
+TEST(ResourceStrength, RandomInstancesMatchTheDefinition)
+{
+    std::mt19937 random(3109);
+    auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 300; ++round) {
+        // Single-mode instances are those of one mode per activity; short
+        // durations and small demands make starts, finishes and demands tie.
+        const bool singleMode = round % 3 == 0;
+        test_rcpsp::MultiModeInstance instance;
+        const int n = draw(1, 12), r = draw(1, 4);
+        instance.renewable = singleMode ? r : draw(0, r);
+        for (int k = 0; k < r; ++k) instance.capacities.push_back(draw(1, 8));
+        for (int a = 1; a <= n; ++a) {
+            std::vector<test_rcpsp::Mode> modes(static_cast<size_t>(singleMode ? 1 : draw(1, 3)));
+            for (auto& mode : modes) {
+                mode.duration = draw(0, 4);
+                for (int k = 0; k < r; ++k) mode.requirements.push_back(draw(0, 2) == 0 ? 0 : draw(1, 4));
+            }
+            instance.activities.push_back(modes);
+            for (int b = a + 1; b <= n; ++b)
+                if (draw(0, 3) == 0) instance.arcs.emplace_back(a, b);
+        }
+        for (const bool renewable : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << (renewable ? " renewable" : " nonrenewable"));
+            CRCPSP engine;
+            if (singleMode) {
+                test_rcpsp::SingleModeInstance single;
+                single.capacities = instance.capacities;
+                single.arcs = instance.arcs;
+                for (const auto& modes : instance.activities) {
+                    single.durations.push_back(modes[0].duration);
+                    single.requirements.push_back(modes[0].requirements);
+                }
+                test_rcpsp::Build(engine, single);
+            } else {
+                test_rcpsp::Build(engine, instance);
+            }
+            std::vector<int> chosen(static_cast<size_t>(n) + 1, 1);
+            const double expected = StrengthByDefinition(instance, renewable, chosen);
+            EXPECT_DOUBLE_EQ(engine.ResourceStrength(renewable), expected);
+            if (singleMode || (renewable ? instance.renewable == 0 : instance.renewable == r)) continue;
+            for (int a = 1; a <= n; ++a) {
+                const test_rcpsp::Mode& mode = instance.activities[a - 1][chosen[a] - 1];
+                EXPECT_EQ(engine.selectedMode[a], chosen[a]) << "activity " << a;
+                EXPECT_EQ(engine.Duration(a), mode.duration) << "activity " << a;
+                for (int k = 1; k <= r; ++k) EXPECT_EQ(engine.CurrentRequirement(a, k), mode.requirements[k - 1]);
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -210,6 +210,12 @@ TEST_P(IrrelevantResourcesTest, RemovesResourcesThatNeverBind)
     Build(engine, c.instance);
     EXPECT_EQ(engine.RemoveIrrelevantResources(), c.removed);
     EXPECT_EQ(Values(engine.capacity), c.capacities);
+    // The same from the lists the preprocessing built, where activities that
+    // clash stand among the incompatible ones instead of the parallel ones.
+    CRCPSP listed;
+    Build(listed, c.instance);
+    EXPECT_EQ(listed.RemoveIrrelevantResources(listed.parallel, &listed.incompatible), c.removed);
+    EXPECT_EQ(Values(listed.capacity), c.capacities);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,6 +280,14 @@ TEST(Preprocess, IrrelevantResourcesOfLargeRandomNetworks)
         Build(engine, instance);
         EXPECT_EQ(engine.RemoveIrrelevantResources(), r - static_cast<int>(kept.size())) << "round " << round;
         EXPECT_EQ(Values(engine.capacity), kept) << "round " << round;
+        // The same verdicts from the parallel and incompatible lists the
+        // preprocessing built, as the set initiation passes them.
+        CRCPSP listed;
+        Build(listed, instance);
+        EXPECT_EQ(listed.RemoveIrrelevantResources(listed.parallel, &listed.incompatible),
+                  r - static_cast<int>(kept.size()))
+            << "round " << round;
+        EXPECT_EQ(Values(listed.capacity), kept) << "round " << round;
         removedSome += static_cast<int>(kept.size()) < r;
         keptSome += !kept.empty();
     }
