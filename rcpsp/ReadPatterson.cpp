@@ -20,8 +20,7 @@ namespace {
 // anything else.
 bool NextCount(TokenStream& stream, int32_t& value)
 {
-    std::string_view token;
-    return stream.Next(token) && ParseInteger(token, value) && value >= 0;
+    return stream.NextInteger(value) && value >= 0;
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ bool CRCPSP::ReadPatterson(FILE* file)
         if (!NextCount(stream, owed)) return false;
         for (; owed > 0; --owed) {
             int32_t successor = 0;
-            if (!stream.Next(token) || !ParseInteger(token, successor)) return false;
+            if (!stream.NextInteger(successor)) return false;
             arcs.emplace_back(current, LessBy(successor, 1));
         }
     }

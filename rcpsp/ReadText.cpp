@@ -1,32 +1,63 @@
 #include "rcpsp/ReadText.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
-#include "engine/Host.h"
+namespace {
 
-// Appends the tokens of line to tokens.
-static void AppendTokens(std::string_view line, std::vector<std::string_view>& tokens)
+// The first character at or after p that is no blank. Columns padded with
+// spaces make most of a Patterson file blanks, so spaces are passed eight at
+// a time: the first byte of a word that is no space is the lowest nonzero
+// byte of the word xor eight spaces.
+const char* SkipBlanks(const char* p, const char* end)
 {
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) ++i;
-        size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) ++i;
-        if (i > start) tokens.push_back(line.substr(start, i - start));
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kSpaces = 0x2020202020202020;
+        while (end - p >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p, 8);
+            const uint64_t other = word ^ kSpaces;
+            if (other != 0) {
+                p += std::countr_zero(other) / 8;
+                break;
+            }
+            p += 8;
+        }
+    }
+    while (p < end && IsBlank(*p)) ++p;
+    return p;
+}
+
+// The least room a block keeps free behind what it holds, for one read.
+constexpr size_t kBlockBytes = 64 * 1024;
+
+}  // namespace
+
+void SplitTokens(std::string_view line, std::vector<std::string_view>& tokens)
+{
+    tokens.clear();
+    // Pointers, not positions: through the view's members the compiler would
+    // reload the size at every character.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end) {
+        while (p < end && IsBlank(*p)) ++p;
+        const char* start = p;
+        while (p < end && !IsBlank(*p)) ++p;
+        if (p > start) tokens.emplace_back(start, static_cast<size_t>(p - start));
     }
 }
 
 std::vector<std::string_view> SplitTokens(std::string_view line)
 {
-    // Counted first, so that the list is allocated once per line.
-    size_t count = 0;
-    for (size_t i = 0; i < line.size(); ++i)
-        count += !IsBlank(line[i]) && (i == 0 || IsBlank(line[i - 1]));
     std::vector<std::string_view> tokens;
-    tokens.reserve(count);
-    AppendTokens(line, tokens);
+    SplitTokens(line, tokens);
     return tokens;
 }
 
@@ -53,18 +84,100 @@ bool ParseReal(std::string_view token, double& real, int32_t& value)
     return true;
 }
 
+bool TokenStream::Load(size_t keep)
+{
+    const size_t kept = end_ - keep;
+    // A line or token longer than the block doubles it: what it keeps is
+    // at most twice the longest of them. The block is left uninitialised:
+    // only what the file gives is ever read from it.
+    if (size_ < kept + kBlockBytes) {
+        const size_t size = std::max(2 * size_, kept + kBlockBytes);
+        std::unique_ptr<char[]> larger(new char[size]);
+        if (kept > 0) std::memcpy(larger.get(), block_.get() + keep, kept);
+        block_ = std::move(larger);
+        size_ = size;
+    } else if (kept > 0) {
+        std::memmove(block_.get(), block_.get() + keep, kept);
+    }
+    next_ -= keep;
+    end_ = kept;
+    const size_t got = std::fread(block_.get() + end_, 1, size_ - end_, file_);
+    end_ += got;
+    return got > 0;
+}
+
 bool TokenStream::Next(std::string_view& token)
 {
-    // The tokens are taken from the line as they are asked for: no list of
-    // them is built.
+    // Through pointers into the block: this runs once per character of a
+    // Patterson file.
+    const char* p = block_.get() + next_;
+    const char* end = block_.get() + end_;
     for (;;) {
-        while (next_ < line_.size() && IsBlank(line_[next_])) ++next_;
-        if (next_ < line_.size()) break;
-        if (!HostReadLine(file_, line_)) return false;
-        next_ = 0;
+        p = SkipBlanks(p, end);
+        if (p < end) break;
+        next_ = end_;
+        if (!Load(next_)) return false;
+        p = block_.get();
+        end = p + end_;
     }
-    const size_t start = next_;
-    while (next_ < line_.size() && !IsBlank(line_[next_])) ++next_;
-    token = std::string_view(line_).substr(start, next_ - start);
+    size_t start = static_cast<size_t>(p - block_.get());
+    for (;;) {
+        while (p < end && !IsBlank(*p)) ++p;
+        if (p < end) break;
+        // The token runs on into what has not been read yet.
+        next_ = end_;
+        const bool more = Load(start);
+        start = 0;
+        p = block_.get() + next_;
+        end = block_.get() + end_;
+        if (!more) break;
+    }
+    next_ = static_cast<size_t>(p - block_.get());
+    token = std::string_view(block_.get() + start, next_ - start);
+    return true;
+}
+
+bool TokenStream::NextInteger(int32_t& value)
+{
+    // The common token at once, without a view of it: up to nine digits
+    // followed by a blank within the block read, which ParseInteger would
+    // take as they stand. Anything else goes the long way.
+    const char* const end = block_.get() + end_;
+    const char* const first = SkipBlanks(block_.get() + next_, end);
+    const char* const last = end - first > 9 ? first + 9 : end;
+    const char* p = first;
+    int32_t v = 0;
+    for (; p < last; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        v = v * 10 + static_cast<int32_t>(digit);
+    }
+    if (p > first && p < end && IsBlank(*p)) {
+        next_ = static_cast<size_t>(p - block_.get());
+        value = v;
+        return true;
+    }
+    std::string_view token;
+    return Next(token) && ParseInteger(token, value);
+}
+
+bool TokenStream::NextLine(std::string_view& line)
+{
+    if (next_ == end_ && !Load(next_)) return false;
+    size_t start = next_;
+    const void* found = nullptr;
+    for (;;) {
+        found = std::memchr(block_.get() + next_, '\n', end_ - next_);
+        if (found) break;
+        // The line runs on into what has not been read yet.
+        next_ = end_;
+        const bool more = Load(start);
+        start = 0;
+        if (!more) break;
+    }
+    size_t stop = found ? static_cast<size_t>(static_cast<const char*>(found) - block_.get()) : end_;
+    next_ = found ? stop + 1 : end_;
+    if (stop > start && block_[stop - 1] == '\r') --stop;
+    line = std::string_view(block_.get() + start, stop - start);
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,9 @@ inline constexpr int64_t kMaxReadCells = 5000000;
 inline constexpr int64_t kMaxReadTotal = int64_t{1} << 28;
 
 std::vector<std::string_view> SplitTokens(std::string_view line);
+// The same into a list the caller keeps, so that a reader going through
+// thousands of lines allocates it once.
+void SplitTokens(std::string_view line, std::vector<std::string_view>& tokens);
 
 // A whole token holding a real number, truncated toward zero. Infinities, NaN
 // and values outside 32 bits are refused.
@@ -56,7 +60,10 @@ class CRCPSP;
 // file is damaged.
 bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs);
 
-// The tokens of a file, one after the other, across line ends.
+// The tokens of a file, one after the other, across line ends; or its lines.
+// The rest of the file is read in large blocks rather than line by line, and
+// what is given points into the block: nothing is copied. A line or token
+// longer than a block is kept whole (the block grows to hold it).
 class TokenStream {
 public:
     explicit TokenStream(FILE* file) : file_(file) {}
@@ -64,8 +71,23 @@ public:
     // False at the end of the file. The token stays valid until the next call.
     bool Next(std::string_view& token);
 
+    // The next token read by ParseInteger; false at the end of the file or
+    // for a token that is no whole 32-bit number.
+    bool NextInteger(int32_t& value);
+
+    // The next line as HostReadLine gives it: without its line end, the last
+    // line of a file also without one. False at the end of the file. The
+    // line stays valid until the next call. Not for use after Next.
+    bool NextLine(std::string_view& line);
+
 private:
+    // Moves the bytes from keep on to the front and reads more behind them.
+    // False when the file has nothing more.
+    bool Load(size_t keep);
+
     FILE* file_;
-    std::string line_;
-    size_t next_ = 0;  // position in line_ after the last token given
+    std::unique_ptr<char[]> block_;
+    size_t size_ = 0;  // bytes allocated for block_
+    size_t next_ = 0;  // position in block_ after the last token or line given
+    size_t end_ = 0;   // bytes of block_ read from the file
 };
