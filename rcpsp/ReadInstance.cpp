@@ -128,10 +128,8 @@ bool ReadableArc(int32_t sink, int32_t from, int32_t to)
 bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs)
 {
     const int32_t sink = engine.ActivityCount() + 1;
-    // Without an early exit the compiler checks several arcs at once.
-    bool readable = true;
-    for (const auto& [from, to] : arcs) readable &= ReadableArc(sink, from, to);
-    if (!readable) return false;
+    for (const auto& [from, to] : arcs)
+        if (!ReadableArc(sink, from, to)) return false;
     engine.AddPrecedences(arcs);
     return true;
 }

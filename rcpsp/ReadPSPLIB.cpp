@@ -175,16 +175,15 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 SetModeDuration(job, m, d);
                 SetDuration(job, d);
             }
-            // The rows are written directly: this runs for every mode of
-            // every job, and the model was sized for them from the
-            // precedence lines. The current requirements are those of the
-            // job's last mode.
+            // The rows are taken once per line: this runs for every mode of
+            // every job. The mode rows were sized from the precedence lines;
+            // the current requirements, those of the job's last mode, grow
+            // by their index access as SetCurrentRequirement would.
             TVector<int>* modeRow = nullptr;
             TVector<int>* current = nullptr;
             if (store && resources > 0) {
                 modeRow = &modeRequirement[job];
                 current = &requirement[job];
-                if (current->count < resources) current->Count(resources);
             }
             const int32_t modes = read.modes[static_cast<size_t>(job)];
             for (int32_t r = 1; r <= resources; ++r) {
@@ -192,7 +191,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 if (!ParseReal(tokens[next++], real, q) || real < 0) return false;
                 if (!store) continue;
                 modeRow->items[(r - 1) * modes + m - 1] = q;
-                current->items[r - 1] = q;
+                (*current)[r - 1] = q;
             }
             if (mode == read.modes[static_cast<size_t>(job)]) {
                 ++job;

@@ -85,8 +85,11 @@ bool CRCPSP::ReadPatterson(FILE* file)
     if (!AddReadArcs(*this, arcs)) return false;
     for (int32_t a = 1; a <= n; ++a) {
         SetDuration(a, durations[static_cast<size_t>(a)]);
-        for (int32_t r = 1; r <= resources; ++r)
-            SetCurrentRequirement(a, r, requests[static_cast<size_t>(a) * resources + r - 1]);
+        if (resources == 0) continue;
+        // The row is taken once, not checked again for every request. Its
+        // index access grows it as SetCurrentRequirement would.
+        TVector<int>& row = requirement[a];
+        for (int32_t r = 1; r <= resources; ++r) row[r - 1] = requests[static_cast<size_t>(a) * resources + r - 1];
     }
     return true;
 }

@@ -34,6 +34,20 @@ const char* SkipBlanks(const char* p, const char* end)
     return p;
 }
 
+// How many of the eight bytes at p, from the first, are decimal digits
+// before one that is not. Per byte, t = byte - '0' has its top bit set below
+// '0', and t + 0x76 has it set above '9'; borrows and carries run upward
+// only from a byte that is no digit, so every byte up to the first such one
+// is judged exactly. The first byte is the lowest.
+int LeadingDigits(const char* p)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    const uint64_t t = word - 0x3030303030303030;
+    const uint64_t other = (t | (t + 0x7676767676767676)) & 0x8080808080808080;
+    return other == 0 ? 8 : std::countr_zero(other) / 8;
+}
+
 // The least room a block keeps free behind what it holds, for one read.
 constexpr size_t kBlockBytes = 64 * 1024;
 
@@ -61,16 +75,8 @@ std::vector<std::string_view> SplitTokens(std::string_view line)
     return tokens;
 }
 
-bool ParseReal(std::string_view token, double& real, int32_t& value)
+bool ParseRealInFull(std::string_view token, double& real, int32_t& value)
 {
-    // Most numbers of an instance file are whole ones, which need neither a
-    // copy nor the real conversion.
-    int32_t whole = 0;
-    if (ParseInteger(token, whole)) {
-        real = whole;
-        value = whole;
-        return true;
-    }
     if (token.empty()) return false;
     // strtod wants a terminated string; tokens are short, a copy is cheap.
     std::string text(token);
@@ -139,23 +145,22 @@ bool TokenStream::Next(std::string_view& token)
 
 bool TokenStream::NextInteger(int32_t& value)
 {
-    // The common token at once, without a view of it: up to nine digits
-    // followed by a blank within the block read, which ParseInteger would
-    // take as they stand. Anything else goes the long way.
     const char* const end = block_.get() + end_;
     const char* const first = SkipBlanks(block_.get() + next_, end);
-    const char* const last = end - first > 9 ? first + 9 : end;
-    const char* p = first;
-    int32_t v = 0;
-    for (; p < last; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit > 9) break;
-        v = v * 10 + static_cast<int32_t>(digit);
-    }
-    if (p > first && p < end && IsBlank(*p)) {
-        next_ = static_cast<size_t>(p - block_.get());
-        value = v;
-        return true;
+    next_ = static_cast<size_t>(first - block_.get());
+    // The common token at once, without a view of it: fewer than eight
+    // digits followed by a blank, which ParseInteger would take as they
+    // stand. Anything else, or a token near the end of what is read, goes
+    // the long way.
+    if (std::endian::native == std::endian::little && end - first >= 8) {
+        const int digits = LeadingDigits(first);
+        if (digits > 0 && digits < 8 && IsBlank(first[digits])) {
+            int32_t v = 0;
+            for (int k = 0; k < digits; ++k) v = v * 10 + (first[k] - '0');
+            next_ += static_cast<size_t>(digits);
+            value = v;
+            return true;
+        }
     }
     std::string_view token;
     return Next(token) && ParseInteger(token, value);

@@ -37,9 +37,24 @@ std::vector<std::string_view> SplitTokens(std::string_view line);
 // thousands of lines allocates it once.
 void SplitTokens(std::string_view line, std::vector<std::string_view>& tokens);
 
+// ParseReal for a token that is no whole number.
+bool ParseRealInFull(std::string_view token, double& real, int32_t& value);
+
 // A whole token holding a real number, truncated toward zero. Infinities, NaN
 // and values outside 32 bits are refused.
-bool ParseReal(std::string_view token, double& real, int32_t& value);
+inline bool ParseReal(std::string_view token, double& real, int32_t& value)
+{
+    // Most numbers of an instance file are whole ones, which need neither a
+    // copy nor the real conversion. Inline, as the PSPLIB reader takes every
+    // request so.
+    int32_t whole = 0;
+    if (ParseInteger(token, whole)) {
+        real = whole;
+        value = whole;
+        return true;
+    }
+    return ParseRealInFull(token, real, value);
+}
 
 // value - offset (offset >= 0) for the numbers files give from 1 or with the
 // dummies counted: a value near the 32-bit minimum stays at the minimum

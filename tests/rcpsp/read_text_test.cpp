@@ -42,7 +42,8 @@ private:
 std::string RandomText(std::mt19937& random, size_t length)
 {
     const char* const blanks[] = {" ", "        ", "\t", "\n", "\r\n", "\r", " \t ", "\n\n"};
-    const char* const words[] = {"-5", "+7", "5x", "2.5", "R1", "****", "-", ""};  // "": a NUL byte
+    // Bytes on either side of the digits among them; "": a NUL byte.
+    const char* const words[] = {"-5", "+7", "5x", "2.5", "R1", "****", "-", "/", "0/", "9:", ":", "\x7f", "\xff", ""};
     std::string text;
     auto digits = [&](size_t count) {
         for (size_t k = 0; k < count; ++k) text += static_cast<char>('0' + random() % 10);
