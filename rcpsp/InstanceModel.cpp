@@ -29,6 +29,22 @@ void ZeroVector(TVector<int>& v, int32_t n)
     v.Count(n);
 }
 
+// Makes room for more entries at the end of the list, so that it grows once
+// however many are appended.
+void Reserve(TVector<int>& list, int64_t more)
+{
+    const int64_t needed = list.count + more;
+    if (needed > list.allocated && needed <= INT32_MAX) list.Size(static_cast<int32_t>(needed));
+}
+
+// Add without its growth checks for a list that has room (Reserve), for the
+// loops that append once per activity or arc.
+void Append(TVector<int>& list, int value)
+{
+    if (list.count < list.allocated) list.items[list.count++] = value;
+    else list.Add(value);
+}
+
 // Position of the first entry equal to value at or after from; the count
 // when there is none. Blocks of eight without an early exit inside: the
 // compiler turns a block into a few vector compares.
@@ -87,10 +103,14 @@ void CRCPSP::SetActivityCount(int32_t n)
         duration.Count(n + 2);
         predecessors.Count(n + 2, 0);
         successors.Count(n + 2, 0);
+        TVector<int>& afterSource = successors[0];
+        TVector<int>& beforeSink = predecessors[n + 1];
+        Reserve(afterSource, n);
+        Reserve(beforeSink, n);
         for (int32_t i = 1; i <= n; ++i) {
-            successors[0].Add(i);
+            Append(afterSource, i);
             predecessors[i].Add(0);
-            predecessors[n + 1].Add(i);
+            Append(beforeSink, i);
             successors[i].Add(n + 1);
         }
         requirement.Count(n + 2, 0);
@@ -148,8 +168,7 @@ void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs
         if (gained < 1) return;
         TVector<int>& list = table[i];
         RemoveEvery(list, dropped);
-        const int64_t needed = list.count + gained;
-        if (needed > list.allocated && needed <= INT32_MAX) list.Size(static_cast<int32_t>(needed));
+        Reserve(list, gained);
     };
     for (int32_t i = 1; i <= n; ++i) {
         reserve(successors, i, gainedSuccessor[static_cast<size_t>(i)], n + 1);
@@ -157,14 +176,10 @@ void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs
     }
     // Every list that gains was made and reserved above: the rows are
     // taken without their growth checks, once per arc of the file.
-    auto append = [](TVector<int>& list, int value) {
-        if (list.count < list.allocated) list.items[list.count++] = value;
-        else list.Add(value);
-    };
     for (const auto& [a, b] : arcs) {
         if (a < 1 || a >= b || b > n) continue;
-        append(*successors.items[a], b);
-        append(*predecessors.items[b], a);
+        Append(*successors.items[a], b);
+        Append(*predecessors.items[b], a);
     }
     auto removeMarked = [n](TVector<int>& list, const std::vector<int32_t>& marked) {
         int32_t out = 0;
