@@ -48,9 +48,6 @@ int LeadingDigits(const char* p)
     return other == 0 ? 8 : std::countr_zero(other) / 8;
 }
 
-// The least room a block keeps free behind what it holds, for one read.
-constexpr size_t kBlockBytes = 64 * 1024;
-
 }  // namespace
 
 void SplitTokens(std::string_view line, std::vector<std::string_view>& tokens)
@@ -93,21 +90,22 @@ bool ParseRealInFull(std::string_view token, double& real, int32_t& value)
 bool TokenStream::Load(size_t keep)
 {
     const size_t kept = end_ - keep;
-    // A line or token longer than the block doubles it: what it keeps is
-    // at most twice the longest of them. The block is left uninitialised:
-    // only what the file gives is ever read from it.
-    if (size_ < kept + kBlockBytes) {
-        const size_t size = std::max(2 * size_, kept + kBlockBytes);
+    // A line or token that fills half the block doubles it: every read has
+    // room for at least half a block, and what is kept is at most twice the
+    // longest line or token.
+    if (kept > size_ / 2) {
+        const size_t size = 2 * size_;
         std::unique_ptr<char[]> larger(new char[size]);
-        if (kept > 0) std::memcpy(larger.get(), block_.get() + keep, kept);
-        block_ = std::move(larger);
+        std::memcpy(larger.get(), block_ + keep, kept);
+        heap_ = std::move(larger);
+        block_ = heap_.get();
         size_ = size;
     } else if (kept > 0) {
-        std::memmove(block_.get(), block_.get() + keep, kept);
+        std::memmove(block_, block_ + keep, kept);
     }
     next_ -= keep;
     end_ = kept;
-    const size_t got = std::fread(block_.get() + end_, 1, size_ - end_, file_);
+    const size_t got = std::fread(block_ + end_, 1, size_ - end_, file_);
     end_ += got;
     return got > 0;
 }
@@ -116,17 +114,17 @@ bool TokenStream::Next(std::string_view& token)
 {
     // Through pointers into the block: this runs once per character of a
     // Patterson file.
-    const char* p = block_.get() + next_;
-    const char* end = block_.get() + end_;
+    const char* p = block_ + next_;
+    const char* end = block_ + end_;
     for (;;) {
         p = SkipBlanks(p, end);
         if (p < end) break;
         next_ = end_;
         if (!Load(next_)) return false;
-        p = block_.get();
+        p = block_;
         end = p + end_;
     }
-    size_t start = static_cast<size_t>(p - block_.get());
+    size_t start = static_cast<size_t>(p - block_);
     for (;;) {
         while (p < end && !IsBlank(*p)) ++p;
         if (p < end) break;
@@ -134,20 +132,20 @@ bool TokenStream::Next(std::string_view& token)
         next_ = end_;
         const bool more = Load(start);
         start = 0;
-        p = block_.get() + next_;
-        end = block_.get() + end_;
+        p = block_ + next_;
+        end = block_ + end_;
         if (!more) break;
     }
-    next_ = static_cast<size_t>(p - block_.get());
-    token = std::string_view(block_.get() + start, next_ - start);
+    next_ = static_cast<size_t>(p - block_);
+    token = std::string_view(block_ + start, next_ - start);
     return true;
 }
 
 bool TokenStream::NextInteger(int32_t& value)
 {
-    const char* const end = block_.get() + end_;
-    const char* const first = SkipBlanks(block_.get() + next_, end);
-    next_ = static_cast<size_t>(first - block_.get());
+    const char* const end = block_ + end_;
+    const char* const first = SkipBlanks(block_ + next_, end);
+    next_ = static_cast<size_t>(first - block_);
     // The common token at once, without a view of it: fewer than eight
     // digits followed by a blank, which ParseInteger would take as they
     // stand. Anything else, or a token near the end of what is read, goes
@@ -172,7 +170,7 @@ bool TokenStream::NextLine(std::string_view& line)
     size_t start = next_;
     const void* found = nullptr;
     for (;;) {
-        found = std::memchr(block_.get() + next_, '\n', end_ - next_);
+        found = std::memchr(block_ + next_, '\n', end_ - next_);
         if (found) break;
         // The line runs on into what has not been read yet.
         next_ = end_;
@@ -180,9 +178,9 @@ bool TokenStream::NextLine(std::string_view& line)
         start = 0;
         if (!more) break;
     }
-    size_t stop = found ? static_cast<size_t>(static_cast<const char*>(found) - block_.get()) : end_;
+    size_t stop = found ? static_cast<size_t>(static_cast<const char*>(found) - block_) : end_;
     next_ = found ? stop + 1 : end_;
     if (stop > start && block_[stop - 1] == '\r') --stop;
-    line = std::string_view(block_.get() + start, stop - start);
+    line = std::string_view(block_ + start, stop - start);
     return true;
 }

@@ -76,12 +76,18 @@ class CRCPSP;
 bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs);
 
 // The tokens of a file, one after the other, across line ends; or its lines.
-// The rest of the file is read in large blocks rather than line by line, and
-// what is given points into the block: nothing is copied. A line or token
-// longer than a block is kept whole (the block grows to hold it).
+// The rest of the file is read in blocks rather than line by line, and what
+// is given points into the block: nothing is copied. The first block is part
+// of the object, so that reading an instance allocates nothing (a block
+// taken from the heap and given back for every instance of a set makes the
+// allocator hand memory to the system and take it back, at a cost far above
+// the reading). A line or token longer than half a block is kept whole in a
+// larger block from the heap.
 class TokenStream {
 public:
     explicit TokenStream(FILE* file) : file_(file) {}
+    TokenStream(const TokenStream&) = delete;
+    TokenStream& operator=(const TokenStream&) = delete;
 
     // False at the end of the file. The token stays valid until the next call.
     bool Next(std::string_view& token);
@@ -100,9 +106,13 @@ private:
     // False when the file has nothing more.
     bool Load(size_t keep);
 
+    static constexpr size_t kFirstBlockBytes = 16 * 1024;
+
     FILE* file_;
-    std::unique_ptr<char[]> block_;
-    size_t size_ = 0;  // bytes allocated for block_
-    size_t next_ = 0;  // position in block_ after the last token or line given
-    size_t end_ = 0;   // bytes of block_ read from the file
+    char first_[kFirstBlockBytes];
+    std::unique_ptr<char[]> heap_;  // the block once it outgrew first_
+    char* block_ = first_;
+    size_t size_ = kFirstBlockBytes;  // bytes of block_
+    size_t next_ = 0;                 // position in block_ after the last token or line given
+    size_t end_ = 0;                  // bytes of block_ read from the file
 };
