@@ -75,19 +75,8 @@ std::string_view TrimBlanks(std::string_view text)
     return text.substr(0, end);
 }
 
-bool ParseInteger(std::string_view text, int32_t& value)
+bool ParseIntegerInFull(std::string_view text, int32_t& value)
 {
-    // Nearly every number read is a short run of digits and nothing else:
-    // up to nine digits cannot leave 32 bits, so it needs no further check.
-    if (!text.empty() && text.size() <= 9) {
-        int32_t v = 0;
-        size_t i = 0;
-        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
-        if (i == text.size()) {
-            value = v;
-            return true;
-        }
-    }
     text = TrimBlanks(text);
     int32_t v = 0;
     bool beyond = false;

@@ -28,10 +28,28 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 // text without the blanks before and after it.
 std::string_view TrimBlanks(std::string_view text);
 
+// ParseInteger past its first look: signs, blanks and long numbers.
+bool ParseIntegerInFull(std::string_view text, int32_t& value);
+
 // A whole decimal integer with an optional sign that fits in 32 bits, blanks
 // before and after it allowed. "5x", "2,5", "" and a number beyond 32 bits
 // are none: false, and value is left as it was.
-bool ParseInteger(std::string_view text, int32_t& value);
+inline bool ParseInteger(std::string_view text, int32_t& value)
+{
+    // Nearly every number read is a short run of digits and nothing else:
+    // up to nine digits cannot leave 32 bits, so it needs no further check.
+    // Inline, as the readers take every number of an instance file so.
+    if (!text.empty() && text.size() <= 9) {
+        int32_t v = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+        if (i == text.size()) {
+            value = v;
+            return true;
+        }
+    }
+    return ParseIntegerInFull(text, value);
+}
 
 // The integer at the start of text, after blanks, as the standard decimal
 // conversion reads it (a sign, then digits up to the first other

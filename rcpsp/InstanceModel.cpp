@@ -17,11 +17,33 @@
 
 namespace {
 
-// Sets v to n entries, every one 0.
+// Sets v to n entries, every one 0. Storage that holds them is kept: the
+// readers set the mode rows of every job of every instance.
 void ZeroVector(TVector<int>& v, int32_t n)
 {
+    if (n > 0 && n <= v.allocated) {
+        std::fill_n(v.items, n, 0);
+        v.count = n;
+        return;
+    }
     v.Count(0);
     v.Count(n);
+}
+
+// Makes room for more entries at the end of the list, so that it grows once
+// however many are appended.
+void Reserve(TVector<int>& list, int64_t more)
+{
+    const int64_t needed = list.count + more;
+    if (needed > list.allocated && needed <= INT32_MAX) list.Size(static_cast<int32_t>(needed));
+}
+
+// Add without its growth checks for a list that has room (Reserve), for the
+// loops that append once per activity or arc.
+void Append(TVector<int>& list, int value)
+{
+    if (list.count < list.allocated) list.items[list.count++] = value;
+    else list.Add(value);
 }
 
 // Position of the first entry equal to value at or after from; the count
@@ -82,10 +104,14 @@ void CRCPSP::SetActivityCount(int32_t n)
         duration.Count(n + 2);
         predecessors.Count(n + 2, 0);
         successors.Count(n + 2, 0);
+        TVector<int>& afterSource = successors[0];
+        TVector<int>& beforeSink = predecessors[n + 1];
+        Reserve(afterSource, n);
+        Reserve(beforeSink, n);
         for (int32_t i = 1; i <= n; ++i) {
-            successors[0].Add(i);
+            Append(afterSource, i);
             predecessors[i].Add(0);
-            predecessors[n + 1].Add(i);
+            Append(beforeSink, i);
             successors[i].Add(n + 1);
         }
         requirement.Count(n + 2, 0);
@@ -129,7 +155,8 @@ void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs
     // The appends are those of AddPrecedence, in arc order. A removal only
     // ever takes a dummy from a real activity's list, or a real activity
     // from a dummy's list, and no append adds either: each list can be
-    // cleared of what the arcs drop from it once, after all appends.
+    // cleared of what the arcs drop from it once, and a real activity's list
+    // before its appends, while it is short.
     // How many entries each list gains, so that every list grows once.
     std::vector<int32_t> gainedSuccessor(static_cast<size_t>(n) + 2, 0);
     std::vector<int32_t> gainedPredecessor(static_cast<size_t>(n) + 2, 0);
@@ -138,24 +165,22 @@ void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs
         ++gainedSuccessor[static_cast<size_t>(a)];
         ++gainedPredecessor[static_cast<size_t>(b)];
     }
-    auto reserve = [](TSetOfSets<int>& table, int32_t i, int64_t gained) {
+    auto reserve = [](TSetOfSets<int>& table, int32_t i, int64_t gained, int dropped) {
         if (gained < 1) return;
         TVector<int>& list = table[i];
-        const int64_t needed = list.count + gained;
-        if (needed > list.allocated && needed <= INT32_MAX) list.Size(static_cast<int32_t>(needed));
+        RemoveEvery(list, dropped);
+        Reserve(list, gained);
     };
     for (int32_t i = 1; i <= n; ++i) {
-        reserve(successors, i, gainedSuccessor[static_cast<size_t>(i)]);
-        reserve(predecessors, i, gainedPredecessor[static_cast<size_t>(i)]);
+        reserve(successors, i, gainedSuccessor[static_cast<size_t>(i)], n + 1);
+        reserve(predecessors, i, gainedPredecessor[static_cast<size_t>(i)], 0);
     }
+    // Every list that gains was made and reserved above: the rows are
+    // taken without their growth checks, once per arc of the file.
     for (const auto& [a, b] : arcs) {
         if (a < 1 || a >= b || b > n) continue;
-        successors[a].Add(b);
-        predecessors[b].Add(a);
-    }
-    for (int32_t i = 1; i <= n; ++i) {
-        if (gainedPredecessor[static_cast<size_t>(i)]) RemoveEvery(predecessors[i], 0);
-        if (gainedSuccessor[static_cast<size_t>(i)]) RemoveEvery(successors[i], n + 1);
+        Append(*successors.items[a], b);
+        Append(*predecessors.items[b], a);
     }
     auto removeMarked = [n](TVector<int>& list, const std::vector<int32_t>& marked) {
         int32_t out = 0;

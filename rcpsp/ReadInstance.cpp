@@ -64,29 +64,41 @@ bool CRCPSP::LoadedValuesFit(int32_t* resource)
     std::vector<int64_t> workTotal(requestTotal.size(), 0);
     for (int32_t i = 1; i <= n; ++i) {
         const int32_t modes = ModeCount(i);
-        int64_t longest = Duration(i);
+        // The rows are read directly where they hold every value: this runs
+        // over every mode of every activity on every resource. A shorter row
+        // is read through the accessors, which grow it as they always have.
+        TVector<int>* current = r > 0 && requirement[i].count >= r ? &requirement[i] : nullptr;
+        TVector<int>* ofModes =
+            multiMode && r > 0 && modeRequirement[i].count >= int64_t{modes} * r ? &modeRequirement[i] : nullptr;
+        auto currentAt = [&](int32_t k) { return current ? current->items[k - 1] : CurrentRequirement(i, k); };
+        auto modeAt = [&](int32_t k, int32_t m) {
+            return ofModes ? ofModes->items[(k - 1) * modes + m - 1] : Requirement(i, k, m);
+        };
+        int64_t longest = duration[i];
         if (longest < 0) return false;
         if (multiMode) {
+            const int* durations = modeDuration[i].items;  // the row's count is the mode count
             for (int32_t m = 1; m <= modes; ++m) {
-                if (ModeDuration(i, m) < 0) return false;
-                longest = std::max<int64_t>(longest, ModeDuration(i, m));
+                if (durations[m - 1] < 0) return false;
+                longest = std::max<int64_t>(longest, durations[m - 1]);
             }
         }
         durationTotal += longest;
         if (durationTotal > kMaxReadTotal) return false;
         for (int32_t k = 1; k <= r; ++k) {
-            int64_t largest = CurrentRequirement(i, k);
+            int64_t largest = currentAt(k);
             if (largest < 0) {
                 failed = k;
                 return false;
             }
             if (multiMode) {
                 for (int32_t m = 1; m <= modes; ++m) {
-                    if (Requirement(i, k, m) < 0) {
+                    const int32_t value = modeAt(k, m);
+                    if (value < 0) {
                         failed = k;
                         return false;
                     }
-                    largest = std::max<int64_t>(largest, Requirement(i, k, m));
+                    largest = std::max<int64_t>(largest, value);
                 }
             }
             requestTotal[k - 1] += largest;
@@ -104,9 +116,8 @@ namespace {
 
 // An arc a file may give: one the model stores, or one to the sink or from
 // the source, which the model implies (AddPrecedence passes over those).
-bool ReadableArc(CRCPSP& engine, int32_t from, int32_t to)
+bool ReadableArc(int32_t sink, int32_t from, int32_t to)
 {
-    const int32_t sink = engine.ActivityCount() + 1;
     if (from < 0 || from > sink || to > sink) return false;  // no such activity
     if (from == 0 || to == sink) return true;  // implied by the model
     return to > from;
@@ -116,8 +127,9 @@ bool ReadableArc(CRCPSP& engine, int32_t from, int32_t to)
 
 bool AddReadArcs(CRCPSP& engine, const std::vector<std::pair<int32_t, int32_t>>& arcs)
 {
+    const int32_t sink = engine.ActivityCount() + 1;
     for (const auto& [from, to] : arcs)
-        if (!ReadableArc(engine, from, to)) return false;
+        if (!ReadableArc(sink, from, to)) return false;
     engine.AddPrecedences(arcs);
     return true;
 }

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/ReadText.h"
 
@@ -79,8 +78,10 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
     int32_t job = 0;   // the job whose request line comes next, 0-based
     int32_t mode = 1;  // and its mode
 
-    std::string line;
-    while (section != Section::Done && HostReadLine(file, line)) {
+    TokenStream text(file);
+    std::string_view line;
+    std::vector<std::string_view> tokens;  // of the line in hand
+    while (section != Section::Done && text.NextLine(line)) {
         switch (section) {
         case Section::Header: {
             int32_t value = 0;
@@ -109,7 +110,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 section = Section::Requests;
                 break;
             }
-            std::vector<std::string_view> tokens = SplitTokens(line);
+            SplitTokens(line, tokens);
             if (tokens.empty()) break;
             int32_t number = 0, modeCount = 0, owed = 0;
             if (tokens.size() < 3 || !ParseInteger(tokens[0], number) || !ParseInteger(tokens[1], modeCount) ||
@@ -127,8 +128,8 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
             size_t next = 3;
             while (owed > 0) {
                 if (next >= tokens.size()) {
-                    if (!HostReadLine(file, line)) return false;
-                    tokens = SplitTokens(line);
+                    if (!text.NextLine(line)) return false;
+                    SplitTokens(line, tokens);
                     next = 0;
                     continue;
                 }
@@ -153,7 +154,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 section = resources == 0 ? Section::Done : Section::Availabilities;
                 break;
             }
-            std::vector<std::string_view> tokens = SplitTokens(line);
+            SplitTokens(line, tokens);
             // A blank line carries no mode; taking it for one would overwrite
             // mode 1 of the job with zeros.
             if (tokens.empty()) break;
@@ -174,12 +175,23 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 SetModeDuration(job, m, d);
                 SetDuration(job, d);
             }
+            // The rows are taken once per line: this runs for every mode of
+            // every job. The mode rows were sized from the precedence lines;
+            // the current requirements, those of the job's last mode, grow
+            // by their index access as SetCurrentRequirement would.
+            TVector<int>* modeRow = nullptr;
+            TVector<int>* current = nullptr;
+            if (store && resources > 0) {
+                modeRow = &modeRequirement[job];
+                current = &requirement[job];
+            }
+            const int32_t modes = read.modes[static_cast<size_t>(job)];
             for (int32_t r = 1; r <= resources; ++r) {
                 int32_t q = 0;
                 if (!ParseReal(tokens[next++], real, q) || real < 0) return false;
                 if (!store) continue;
-                SetRequirement(job, r, m, q);
-                SetCurrentRequirement(job, r, q);
+                modeRow->items[(r - 1) * modes + m - 1] = q;
+                (*current)[r - 1] = q;
             }
             if (mode == read.modes[static_cast<size_t>(job)]) {
                 ++job;
@@ -190,7 +202,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
             break;
         }
         case Section::Availabilities: {
-            std::vector<std::string_view> tokens = SplitTokens(line);
+            SplitTokens(line, tokens);
             // Titles, resource names and lines of stars (a title or a line
             // of stars may stand twice) come before the number line; the
             // first line that leads with a digit holds the capacities.

@@ -20,8 +20,7 @@ namespace {
 // anything else.
 bool NextCount(TokenStream& stream, int32_t& value)
 {
-    std::string_view token;
-    return stream.Next(token) && ParseInteger(token, value) && value >= 0;
+    return stream.NextInteger(value) && value >= 0;
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ bool CRCPSP::ReadPatterson(FILE* file)
         if (!NextCount(stream, owed)) return false;
         for (; owed > 0; --owed) {
             int32_t successor = 0;
-            if (!stream.Next(token) || !ParseInteger(token, successor)) return false;
+            if (!stream.NextInteger(successor)) return false;
             arcs.emplace_back(current, LessBy(successor, 1));
         }
     }
@@ -86,8 +85,11 @@ bool CRCPSP::ReadPatterson(FILE* file)
     if (!AddReadArcs(*this, arcs)) return false;
     for (int32_t a = 1; a <= n; ++a) {
         SetDuration(a, durations[static_cast<size_t>(a)]);
-        for (int32_t r = 1; r <= resources; ++r)
-            SetCurrentRequirement(a, r, requests[static_cast<size_t>(a) * resources + r - 1]);
+        if (resources == 0) continue;
+        // The row is taken once, not checked again for every request. Its
+        // index access grows it as SetCurrentRequirement would.
+        TVector<int>& row = requirement[a];
+        for (int32_t r = 1; r <= resources; ++r) row[r - 1] = requests[static_cast<size_t>(a) * resources + r - 1];
     }
     return true;
 }

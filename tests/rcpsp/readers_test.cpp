@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ReadText.h"
 
 namespace {
 
@@ -273,6 +277,106 @@ TEST(ReaderFrame, NestedPattersonReadKeepsTheEngineUntilItFails)
     ASSERT_TRUE(Load(engine, Fixture("fail_backward_arc.rcp"), -1));
     EXPECT_EQ(engine.ActivityCount(), -2);
     EXPECT_EQ(engine.closureTriangle, nullptr);
+}
+
+// The limits a load is held to, read plainly through the guarded accessors.
+bool PlainValuesFit(CRCPSP& engine, int32_t& failed)
+{
+    failed = 0;
+    const int32_t n = engine.ActivityCount(), r = engine.ResourceCount();
+    for (int32_t k = 1; k <= r; ++k)
+        if (engine.Capacity(k) < 0 || engine.Capacity(k) > kMaxReadTotal) {
+            failed = k;
+            return false;
+        }
+    int64_t durations = 0;
+    std::vector<int64_t> requests(static_cast<size_t>(r), 0), work(static_cast<size_t>(r), 0);
+    for (int32_t i = 1; i <= n; ++i) {
+        int64_t longest = engine.Duration(i);
+        if (longest < 0) return false;
+        for (int32_t m = 1; engine.multiMode && m <= engine.ModeCount(i); ++m) {
+            if (engine.ModeDuration(i, m) < 0) return false;
+            longest = std::max<int64_t>(longest, engine.ModeDuration(i, m));
+        }
+        durations += longest;
+        if (durations > kMaxReadTotal) return false;
+        for (int32_t k = 1; k <= r; ++k) {
+            int64_t largest = engine.CurrentRequirement(i, k);
+            for (int32_t m = 1; engine.multiMode && m <= engine.ModeCount(i); ++m) {
+                if (engine.Requirement(i, k, m) < 0) largest = -1;
+                if (largest >= 0) largest = std::max<int64_t>(largest, engine.Requirement(i, k, m));
+            }
+            if (largest >= 0) {
+                requests[k - 1] += largest;
+                work[k - 1] += longest * largest;
+            }
+            if (largest < 0 || requests[k - 1] > kMaxReadTotal || work[k - 1] > kMaxReadTotal) {
+                failed = k;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A small engine with values near the limits and past them, some negative,
+// single or multi-mode; some requirement rows shorter than the resource
+// count, as a resource count raised after the rows were set leaves them.
+void FillRandomValues(CRCPSP& engine, std::mt19937& random)
+{
+    auto value = [&random]() -> int32_t {
+        switch (random() % 40) {
+        case 0: return -1;
+        case 1: return static_cast<int32_t>(kMaxReadTotal);
+        case 2:
+        case 3: return static_cast<int32_t>(kMaxReadTotal / 5);
+        case 4:
+        case 5: return 1 << 13;
+        default: return static_cast<int32_t>(random() % 10);
+        }
+    };
+    const int32_t n = static_cast<int32_t>(random() % 6), r = static_cast<int32_t>(random() % 4);
+    engine.SetActivityCount(n);
+    engine.SetResourceCount(r);
+    for (int32_t k = 1; k <= r; ++k) engine.SetCapacity(k, value());
+    const bool multiMode = random() % 2;
+    if (multiMode) engine.SetMultiMode(1);
+    for (int32_t i = 1; i <= n; ++i) {
+        engine.SetDuration(i, value());
+        const int32_t set = static_cast<int32_t>(random() % (r + 1));
+        for (int32_t k = 1; k <= set; ++k) engine.SetCurrentRequirement(i, k, value());
+        if (!multiMode) continue;
+        engine.SetModeCount(i, 1 + static_cast<int32_t>(random() % 3));
+        for (int32_t m = 1; m <= engine.ModeCount(i); ++m) {
+            engine.SetModeDuration(i, m, value());
+            for (int32_t k = 1; k <= r; ++k) engine.SetRequirement(i, k, m, value());
+        }
+    }
+    if (random() % 3 == 0) {
+        engine.SetResourceCount(r + 1);
+        engine.SetCapacity(r + 1, value());
+    }
+}
+
+TEST(ReaderFrame, LoadedValuesFitAgreesWithThePlainReading)
+{
+    std::mt19937 random(2124);
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const unsigned seed = static_cast<unsigned>(random());
+        std::mt19937 forPlain(seed), forEngine(seed);
+        CRCPSP plain, engine;
+        FillRandomValues(plain, forPlain);
+        FillRandomValues(engine, forEngine);
+        int32_t expected = -1, failed = -1;
+        const bool fits = PlainValuesFit(plain, expected);
+        ASSERT_EQ(engine.LoadedValuesFit(&failed), fits) << "round " << round;
+        ASSERT_EQ(failed, expected) << "round " << round;
+        failures += !fits;
+    }
+    // Both answers come up often.
+    EXPECT_GT(failures, 500);
+    EXPECT_LT(failures, 2500);
 }
 
 // ---- one rule at a time, on a small instance -------------------------------
