@@ -82,6 +82,11 @@ public:
     // Precedence structure and summary values.
     TSetOfSets<int> parallel;             // row i: activities unrelated to i by precedence
     TSetOfSets<int> incompatible;         // row i: parallel activities that cannot run with i
+    // Whether Preprocess builds the two lists above. Only the bounds read
+    // them; a caller that asks for no bound, as the check of a submitted
+    // schedule, turns this off and Preprocess leaves them empty. The
+    // caller's setting: Reset keeps it.
+    bool parallelListsWanted = true;
     int32_t cpmLength;
     int32_t durationSum;                  // longest modes
     // Stop test.

@@ -90,7 +90,12 @@ void CRCPSP::Preprocess()
 
     capacityBound = CapacityLowerBound(nullptr, nullptr);
     CriticalPath(earliestStart, &latestStart, upperBound);
-    ParallelActivities(parallel, multiMode ? nullptr : &incompatible);
+    if (parallelListsWanted) {
+        ParallelActivities(parallel, multiMode ? nullptr : &incompatible);
+    } else {
+        parallel.Count(0, 0);
+        incompatible.Count(0, 0);
+    }
 }
 
 void CRCPSP::SelectExtremeModes(int32_t kind)

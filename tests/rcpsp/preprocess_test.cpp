@@ -508,3 +508,30 @@ TEST(Preprocess, ReductionsAlternateUntilNothingChanges)
 }
 
 }  // namespace
+
+// An engine that wants no parallel lists (the check of submitted schedules)
+// gets the same windows and bounds from Preprocess, and no list at all, not
+// even one left from an earlier instance.
+TEST(Preprocess, WithoutParallelListsEverythingElseIsTheSame)
+{
+    std::mt19937 random(6606);
+    CRCPSP without;
+    for (int round = 0; round < 100; ++round) {
+        const SingleModeInstance instance = test_rcpsp::RandomInstance(random, {30, 3, 5, 8, 0.15});
+        CRCPSP with;
+        Build(with, instance);
+        without.parallelListsWanted = round % 10 != 0;  // now and then an instance with lists before
+        Build(without, instance);
+        without.parallelListsWanted = false;
+        without.Preprocess();
+        EXPECT_EQ(without.parallel.Count(), 0);
+        EXPECT_EQ(without.incompatible.Count(), 0);
+        EXPECT_GT(with.parallel.Count(), 0);
+        EXPECT_EQ(Values(without.earliestStart), Values(with.earliestStart)) << "round " << round;
+        EXPECT_EQ(Values(without.latestStart), Values(with.latestStart)) << "round " << round;
+        EXPECT_EQ(without.lowerBound, with.lowerBound);
+        EXPECT_EQ(without.upperBound, with.upperBound);
+        EXPECT_EQ(without.capacityBound, with.capacityBound);
+        EXPECT_EQ(without.cpmLength, with.cpmLength);
+    }
+}
