@@ -78,6 +78,10 @@ private:
 bool Claim::CreateSchedule()
 {
     schedule_.reset(CSchedule::Create(&engine_));
+    // Only the activities a SAT string leaves out are placed by the
+    // schedule's own windows; every other start is checked as given, which
+    // needs neither the windows nor the bound after each placement.
+    if (schedule_ && form != SolutionForm::sat) schedule_->windowsWanted = false;
     return schedule_ != nullptr;
 }
 

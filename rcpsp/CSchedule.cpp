@@ -146,6 +146,7 @@ CSchedule* CSchedule::Clone()
     copy->scheduledCount = scheduledCount;
     copy->placedReal = placedReal;
     copy->deferPushes = deferPushes;
+    copy->windowsWanted = windowsWanted;
     copy->inPrefix = inPrefix;
     copy->prefix = prefix;
     return copy;
@@ -406,7 +407,7 @@ int CSchedule::CheckAndSchedule(int i, int t)
         }
     }
     if (FitsPlainly(i, t)) {
-        if (!PlaceDeferred(i, t)) Schedule(i, t, true, -1, -1);
+        PlaceChecked(i, t);
         return t;
     }
     const int d = engine->Duration(i);
@@ -424,8 +425,19 @@ int CSchedule::CheckAndSchedule(int i, int t)
             }
         }
     }
-    if (!PlaceDeferred(i, t)) Schedule(i, t, true, -1, -1);
+    PlaceChecked(i, t);
     return t;
+}
+
+// A start CheckAndSchedule found fitting goes in with the windows following
+// it, deferred where that gives the same result, or without them when they
+// are not wanted.
+void CSchedule::PlaceChecked(int a, int t)
+{
+    if (!windowsWanted)
+        Schedule(a, t, false, -1, -1);
+    else if (!PlaceDeferred(a, t))
+        Schedule(a, t, true, -1, -1);
 }
 
 // The longest way from every activity to the sink, once per loaded windows;

@@ -55,6 +55,14 @@ public:
     bool deferPushes = true;
     void Settle();
 
+    // False: a checked placement keeps the start and the resource profile
+    // only, and neither the windows nor the bound follow it. For a caller
+    // that asks no more than whether each start fits (the check of a
+    // submitted schedule without a SAT part): the answers of CheckAndSchedule
+    // and the completion test do not read them. ScheduleEarliest, which
+    // does, is not for such a schedule.
+    bool windowsWanted = true;
+
     // False when the last Reset could not allocate the whole profile; the
     // profile then has no rows and every instant reads as having no capacity.
     bool ProfileHeld() const { return profileHeld; }
@@ -74,6 +82,7 @@ private:
     bool AllocateProfile(int32_t resources, int32_t length);
     bool FitsPlainly(int activity, int time) const;
     bool PlaceDeferred(int activity, int time);
+    void PlaceChecked(int activity, int time);
     bool TailsReady();
     void PushThrough(int32_t end);
 

@@ -492,6 +492,65 @@ TEST(Schedule, SpecialCalls)
 
 namespace {
 
+// Checked placements without the windows (the check of a submitted
+// schedule) give the answers, messages, starts, completion and best
+// schedule of placements with them, on serial schedules with some starts
+// changed, under upper bounds the schedule meets, misses by one or beats.
+TEST(Schedule, PlacementsWithoutWindowsAnswerAsPlacementsWithThem)
+{
+    std::mt19937 random(9311);
+    auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    int rejected = 0, completed = 0;
+    for (int round = 0; round < 400; ++round) {
+        test_rcpsp::RandomShape shape;
+        shape.maxActivities = round % 4 == 0 ? 40 : 12;
+        shape.arcChance = round % 2 ? 0.3 : 0.1;
+        const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+        CRCPSP plain, windowed;
+        Build(plain, instance);
+        Build(windowed, instance);
+        const std::vector<int> start = test_rcpsp::SerialSchedule(plain, random);
+        const int n = plain.ActivityCount() + 2;
+        const int makespan = start.back();
+        const int upper = round % 3 == 0 ? makespan : round % 3 == 1 ? makespan + 1 : plain.upperBound;
+        plain.SetUpperBound(upper);
+        windowed.SetUpperBound(upper);
+        std::vector<int> times = start;
+        if (round % 2 == 1) times[static_cast<size_t>(draw(1, n - 1))] = draw(0, upper);
+
+        CSchedule checked(&plain), full(&windowed);
+        checked.windowsWanted = false;
+        for (int i = 0; i < n; ++i) {
+            const std::string where = "round " + std::to_string(round) + " activity " + std::to_string(i);
+            const int t = times[static_cast<size_t>(i)];
+            testing::internal::CaptureStdout();
+            const int got = checked.CheckAndSchedule(i, t);
+            const std::string printedChecked = testing::internal::GetCapturedStdout();
+            testing::internal::CaptureStdout();
+            const int want = full.CheckAndSchedule(i, t);
+            const std::string printedFull = testing::internal::GetCapturedStdout();
+            ASSERT_EQ(got, want) << where;
+            ASSERT_EQ(printedChecked, printedFull) << where;
+            ASSERT_EQ(test_rcpsp::Values(checked.starts), test_rcpsp::Values(full.starts)) << where;
+            ASSERT_EQ(checked.scheduledCount, full.scheduledCount) << where;
+            ASSERT_EQ(plain.upperBound, windowed.upperBound) << where;
+            if (got < 0) {
+                ++rejected;
+                break;
+            }
+        }
+        ASSERT_EQ(plain.bestSchedule == nullptr, windowed.bestSchedule == nullptr) << round;
+        if (plain.bestSchedule) {
+            ++completed;
+            ASSERT_EQ(test_rcpsp::Values(plain.bestSchedule->starts), test_rcpsp::Values(windowed.bestSchedule->starts))
+                << round;
+        }
+    }
+    // Both kinds of ending were met.
+    EXPECT_GT(rejected, 0);
+    EXPECT_GT(completed, 0);
+}
+
 // An engine latest start raised between placements, away from the sink: a
 // start past the schedule's own window is placed as a placement with window
 // update places it (the window empties, the bound is the upper bound), not
