@@ -11,11 +11,12 @@
 namespace bench_support {
 
 // Serial schedule generation in index order (a topological order), each
-// activity at its earliest start that fits.
+// activity at its earliest start that fits the renewable resources, in the
+// modes selected.
 inline std::vector<int> SerialSchedule(CRCPSP& engine)
 {
     const int n = engine.ActivityCount() + 2;
-    const int resources = engine.ResourceCount();
+    const int resources = engine.RenewableCount();
     std::vector<std::vector<int>> used(static_cast<size_t>(resources));
     std::vector<int> start(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
@@ -44,12 +45,18 @@ inline std::vector<int> SerialSchedule(CRCPSP& engine)
     return start;
 }
 
-// The plain check: every start after its predecessors end, and a profile of
-// the whole schedule within the capacities.
+// The plain check: every start after its predecessors end, a profile of the
+// whole schedule within the renewable capacities, and the nonrenewable
+// totals of the modes selected within theirs.
 inline bool PlainCheck(CRCPSP& engine, const std::vector<int>& start)
 {
     const int n = engine.ActivityCount() + 2;
-    const int resources = engine.ResourceCount();
+    const int resources = engine.RenewableCount();
+    for (int k = resources + 1; k <= engine.ResourceCount(); ++k) {
+        long long total = 0;
+        for (int i = 1; i < n - 1; ++i) total += engine.CurrentRequirement(i, k);
+        if (total > engine.Capacity(k)) return false;
+    }
     const int makespan = start[static_cast<size_t>(n - 1)];
     for (int i = 0; i < n; ++i)
         for (int x = 1; x <= engine.PredecessorCount(i); ++x) {

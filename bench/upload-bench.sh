@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the upload of the rg300 results file (one serial schedule of 300
-# activities per instance, 480 in all) by Quandrel against plain_check, the
+# Times the upload of a results file with one serial schedule per instance
+# (rg300: 480 of 300 activities; j120: 600; mmlib100: every instance whose
+# modes of least nonrenewable use fit) by Quandrel against plain_check, the
 # plain work of the same upload (../shared/bench/plain_check.cc: read the set
 # file, the results file and every instance, check every schedule), and
 # prints the ratio of the two. Both are warm (every file read once before any
@@ -31,27 +32,22 @@ bin="$build/bin/quandrel"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-folder="$data/rg300"
-mapfile -t files < <(cd "$folder" && ls *.rcp | sort -V)
-mkdir "$work/files"
-count=$("$writer" "$folder" "$work/files" "${files[@]}")
-
 now() { date +%s.%N; }
 
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
-plain_run() {
+plain_run() {  # folder files count
   local said
-  said=$("$checker" "$work/files/set.csv" "$work/files/results.csv" "$folder/")
-  [ "$said" = "checked $count feasible $count" ] || { echo "plain_check: $said (expected $count feasible)" >&2; exit 1; }
+  said=$("$checker" "$2/set.csv" "$2/results.csv" "$1/")
+  [ "$said" = "checked $3 feasible $3" ] || { echo "plain_check: $said (expected $3 feasible)" >&2; exit 1; }
 }
 
 # Uploads into a fresh copy of the set file, as the first upload of the set.
-upload_run() {  # folder of the run [program]
-  local run=$1 program=${2:-$bin}
+upload_run() {  # folder files count run [program]
+  local folder=$1 files=$2 count=$3 run=$4 program=${5:-$bin}
   rm -rf "$run"
   mkdir "$run"
-  cp "$work/files/set.csv" "$work/files/results.csv" "$run/"
+  cp "$files/set.csv" "$files/results.csv" "$run/"
   local t0 t1
   t0=$(now)
   (cd "$run" && "$program" set.csv results.csv "dataPath:$folder/" </dev/null > upload.out)
@@ -60,32 +56,43 @@ upload_run() {  # folder of the run [program]
   awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
 }
 
-(cd "$folder" && cat "${files[@]}" > /dev/null)
-plain_run
-upload_run "$work/warm" > /dev/null
-plains=() uploads=()
-for i in 1 2 3; do
-  t0=$(now)
-  plain_run
-  t1=$(now)
-  plains+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
-  took=$(upload_run "$work/run$i")
-  uploads+=("$took")
-done
-awk -v k="$count" -v plain="$(median "${plains[@]}")" -v up="$(median "${uploads[@]}")" 'BEGIN {
-  printf "rg300  %d schedules  plain_check %.3fs  upload %.3fs (%.2f ms/schedule)  ratio %.2f\n",
-    k, plain, up, 1e3 * up / k, up / plain }'
-
-[ -n "$earlier" ] || exit 0
-[ -x "$earlier" ] || { echo "no program $earlier to compare with"; exit 1; }
-upload_run "$work/earlier" "$earlier" > /dev/null
 differ=0
-for f in set.csv set_BKS.csv upload.out; do
-  if cmp -s "$work/earlier/$f" "$work/run1/$f"; then
-    echo "$f: same bytes as written by $earlier"
-  else
-    echo "$f: DIFFERS from what $earlier writes"
-    differ=1
-  fi
-done
+bench() {  # name folder extension
+  local name=$1 folder=$2 extension=$3
+  local files=() count
+  mapfile -t files < <(cd "$folder" && ls *."$extension" | sort -V)
+  mkdir "$work/$name"
+  count=$("$writer" "$folder" "$work/$name" "${files[@]}")
+  (cd "$folder" && cat "${files[@]}" > /dev/null)
+  plain_run "$folder" "$work/$name" "$count"
+  upload_run "$folder" "$work/$name" "$count" "$work/$name.warm" > /dev/null
+  local plains=() uploads=() i t0 t1
+  for i in 1 2 3; do
+    t0=$(now)
+    plain_run "$folder" "$work/$name" "$count"
+    t1=$(now)
+    plains+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')")
+    uploads+=("$(upload_run "$folder" "$work/$name" "$count" "$work/$name.run$i")")
+  done
+  awk -v n="$name" -v k="$count" -v plain="$(median "${plains[@]}")" -v up="$(median "${uploads[@]}")" 'BEGIN {
+    printf "%-9s %d schedules  plain_check %.3fs  upload %.3fs (%.2f ms/schedule)  ratio %.2f\n",
+      n, k, plain, up, 1e3 * up / k, up / plain }'
+
+  [ -n "$earlier" ] || return 0
+  upload_run "$folder" "$work/$name" "$count" "$work/$name.earlier" "$earlier" > /dev/null
+  local f
+  for f in set.csv set_BKS.csv upload.out; do
+    if cmp -s "$work/$name.earlier/$f" "$work/$name.run1/$f"; then
+      echo "  $f: same bytes as written by $earlier"
+    else
+      echo "  $f: DIFFERS from what $earlier writes"
+      differ=1
+    fi
+  done
+}
+
+[ -z "$earlier" ] || [ -x "$earlier" ] || { echo "no program $earlier to compare with"; exit 1; }
+bench rg300 "$data/rg300" rcp
+bench j120 "$data/psplib/j120.sm" sm
+bench mmlib100 "$data/mmlib/mmlib100" mm
 exit $differ
