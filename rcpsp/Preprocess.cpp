@@ -28,6 +28,16 @@ int32_t Extreme(const ModeRows& rows, int32_t k, bool largest)
     return value;
 }
 
+// Whether mode b of an activity takes at least as long as mode c and needs
+// at least as much of each of the resources.
+bool Dominated(const ModeRows& rows, int32_t resources, int32_t b, int32_t c)
+{
+    if (rows.Duration(b) < rows.Duration(c)) return false;
+    for (int32_t k = 1; k <= resources; ++k)
+        if (rows.Requirement(k, b) < rows.Requirement(k, c)) return false;
+    return true;
+}
+
 }  // namespace
 
 void CRCPSP::Preprocess()
@@ -185,10 +195,12 @@ int32_t CRCPSP::RemoveIrrelevantResources(TSetOfSets<int>& parallelTo, TSetOfSet
 
 bool CRCPSP::ModeDominated(int32_t i, int32_t b, int32_t c)
 {
-    if (ModeDuration(i, b) < ModeDuration(i, c)) return false;
-    for (int32_t k = 1; k <= ResourceCount(); ++k)
-        if (Requirement(i, k, b) < Requirement(i, k, c)) return false;
-    return true;
+    // A mode the activity does not have dominates none and is dominated by
+    // none.
+    if (!IsActivity(i)) return false;
+    const ModeRows rows = ModeRowsOf(*this, i);
+    if (b < 1 || b > rows.modes || c < 1 || c > rows.modes) return false;
+    return Dominated(rows, ResourceCount(), b, c);
 }
 
 int32_t CRCPSP::ReduceModes()
@@ -200,20 +212,13 @@ int32_t CRCPSP::ReduceModes()
 
     // Dominated modes; of two equal modes the higher-numbered one goes. A
     // dominated mode always has another mode beside it, so none is the last.
-    // ModeDominated over the rows read directly; they are read again after
-    // every removal.
-    auto dominated = [resources](const ModeRows& rows, int32_t b, int32_t c) {
-        if (rows.Duration(b) < rows.Duration(c)) return false;
-        for (int32_t k = 1; k <= resources; ++k)
-            if (rows.Requirement(k, b) < rows.Requirement(k, c)) return false;
-        return true;
-    };
+    // The rows are read directly, and again after every removal.
     std::vector<ModeRows> rowsOf = ModeRowsOfAll(*this);
     for (int32_t i = 1; i <= n; ++i) {
         ModeRows& rows = rowsOf[static_cast<size_t>(i)];
         for (int32_t b = rows.modes; b >= 1; --b)
             for (int32_t c = rows.modes; c >= 1; --c) {
-                if (c == b || !dominated(rows, b, c)) continue;
+                if (c == b || !Dominated(rows, resources, b, c)) continue;
                 RemoveMode(i, b);
                 ++removed;
                 rows = ModeRowsOf(*this, i);

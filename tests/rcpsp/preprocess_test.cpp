@@ -370,6 +370,10 @@ TEST(Preprocess, ModeDominated)
     EXPECT_TRUE(engine.ModeDominated(1, 3, 2));
     EXPECT_FALSE(engine.ModeDominated(1, 4, 1));  // longer, but needs less of resource 1
     EXPECT_FALSE(engine.ModeDominated(1, 1, 4));
+    // Modes and activities that are not there are read nowhere.
+    EXPECT_FALSE(engine.ModeDominated(1, 5, 1));
+    EXPECT_FALSE(engine.ModeDominated(1, 2, 0));
+    EXPECT_FALSE(engine.ModeDominated(2, 1, 2));
 }
 
 TEST(Preprocess, RemoveModeKeepsTheSelectedModeNamed)
