@@ -168,10 +168,13 @@ void SetStatistics(const CSVTable& setTable)
 
     const StatisticsTexts& texts = WindowForm() ? kWindowTexts : kConsoleTexts;
     BeginReport();
+    // Without instances the console prints the first line alone; the window
+    // gathers nothing, so that no box opens when the command ends.
+    if (counts.instances == 0) {
+        if (!WindowForm()) ShowMessage(texts.header, counts.instances);
+        return;
+    }
     ShowMessage(texts.header, counts.instances);
-    // Without instances there is nothing to show: the console has printed its
-    // one line, the window shows no box.
-    if (counts.instances == 0) return;
     const double instances = counts.instances;
     ShowCountLine(texts.solved, counts.solved, instances);
     ShowCountLine(texts.closed, counts.closed, instances);

@@ -427,6 +427,48 @@ TEST_F(DatasetCommand, ANewSetFileNotWrittenLeavesTheOpenSet)
                                             " could not be created."}));
 }
 
+// A file without instance rows opens and resets without a statistics box:
+// the window shows the statistics only of a set that has instances, and no
+// box at the command's end shows what the statistics began. A column row
+// that the initiation completes is still reported, and only that.
+TEST_F(FrameTest, AFileWithoutInstancesShowsNoStatistics)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool columnRowCompleted;
+    };
+    const Case cases[] = {
+        {"plain text", "A note on the set\nwritten as plain text\nwith four lines\nand no instance row\n", false},
+        {"header rows only", "Title;empty\nDescription;no instance yet\nNumber;0\nFormat;rcp\nID;Ref1;Ref2;Ref3\n",
+         true},
+    };
+    dataset_test::ScratchFolder scratch;
+    for (const Case& c : cases) {
+        const std::string set = scratch / "S.csv";
+        WriteFile(set, c.text);
+        auto expectNoStatistics = [&](const char* command) {
+            std::vector<std::string> expected;
+            if (c.columnRowCompleted)
+                expected.push_back("\nNew results:\n indicators calculated\nResults saved in " + set);
+            std::vector<std::string> shown;
+            for (const gui_test::ShownDialog& dialog : dialogs.shown) shown.push_back(dialog.message);
+            EXPECT_EQ(shown, expected) << c.name << ", " << command;
+            EXPECT_EQ(LogText(frame).find("Set statistics"), std::string::npos) << c.name << ", " << command;
+            EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, set) << c.name << ", " << command;
+            EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u) << c.name << ", " << command;
+        };
+        dialogs.shown.clear();
+        paths.queue.push_back({wxID_OK, set});
+        RunMenu(frame, ID_OPEN_DATASET);
+        ASSERT_TRUE(frame->HasDatasetFile()) << c.name;
+        expectNoStatistics("open");
+        dialogs.shown.clear();
+        RunMenu(frame, ID_RESET_DATASET);
+        expectNoStatistics("reset");
+    }
+}
+
 TEST_F(FrameTest, NotSimplifyKeepsItsMenuItemCheckBoxAndFlagInStep)
 {
     for (bool button : {false, true}) {
