@@ -306,12 +306,15 @@ TEST_F(FrameTest, StatisticsUseTheWindowTexts)
               "\nReference 3:"
               "\n- Upper bounds:\t\t1 (100.00%)");
 
-    // Without instances there is no box.
+    // Without instances there is no box, not even one that a command shows
+    // at its end from what was gathered.
     CSVTable empty;
     empty[0].Add(NewCell("Title"));
     SetStatistics(empty);
     FreeCSVData(empty);
+    ShowPendingReport();
     EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(ReportText(), "");
 }
 
 // The performance report in the window's alignment: one or two tabs after
