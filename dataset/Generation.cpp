@@ -56,24 +56,24 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
     // one whose activities without duration would bridge too many arcs.
     bool simplified = true;
     if (!WithinMemory(engine, [&] { simplified = g_simplify < 1 || SimplifyInstance(engine); })) {
-        ShowError("\nInstance %d: not enough memory for this instance.", id);
+        ShowError("%sInstance %d: not enough memory for this instance.", MessageStart(), id);
         return;
     }
     if (!simplified) {
-        ShowError("\nInstance %d: removing its activities of duration 0 would store more than %lld precedences.", id,
-                  static_cast<long long>(kMaxSimplifiedArcs));
+        ShowError("%sInstance %d: removing its activities of duration 0 would store more than %lld precedences.",
+                  MessageStart(), id, static_cast<long long>(kMaxSimplifiedArcs));
         return;
     }
     // The writers write nothing for an instance without activities (all of
     // them may take no time and be simplified away): such a file would be
     // empty, not an instance.
     if (engine.ActivityCount() < 1) {
-        ShowError("\nInstance %d has no activities, file %s not written.", id, name.c_str());
+        ShowError("%sInstance %d has no activities, file %s not written.", MessageStart(), id, name.c_str());
         return;
     }
     bool written = false;
     if (!WithinMemory(engine, [&] { written = WriteInstanceFile(engine, name); })) {
-        ShowError("\nInstance %d: not enough memory for this instance.", id);
+        ShowError("%sInstance %d: not enough memory for this instance.", MessageStart(), id);
         return;
     }
     if (!written) {
@@ -95,7 +95,7 @@ void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTab
 {
     CSVTable ownTable;
     if (!setTable && !LoadCSVFile(ownTable, setFile)) {
-        ShowError("\nCannot open %s file.", setFile);
+        ShowError("%sCannot open %s file.", MessageStart(), setFile);
         return;
     }
     CSVTable& table = setTable ? *setTable : ownTable;

@@ -284,7 +284,7 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
     CSVTable ownTable;
     if (!setTable && !LoadCSVFile(ownTable, setFile)) {
         // A mistyped name is no empty set: nothing is read or created.
-        ShowError("\nCannot open %s file.", setFile);
+        ShowError("%sCannot open %s file.", MessageStart(), setFile);
         SetStatistics(ownTable);
         return;
     }
@@ -337,12 +337,12 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
         if (!WithinMemory(engine, [&] { prepared = PrepareInstance(row, engine, reset); }) ||
             (prepared &&
              !WithinMemory(engine, [&] { WriteRow(row, engine, reset, lbEmpty, ubEmpty, owned, counters); }))) {
-            ShowError("\nInstance %s: not enough memory for this instance.", CellText(row, kColID));
+            ShowError("%sInstance %s: not enough memory for this instance.", MessageStart(), CellText(row, kColID));
             continue;
         }
         if (!prepared) {
-            ShowError("\nInstance %s: removing its activities of duration 0 would store more than %lld precedences.",
-                      CellText(row, kColID), static_cast<long long>(kMaxSimplifiedArcs));
+            ShowError("%sInstance %s: removing its activities of duration 0 would store more than %lld precedences.",
+                      MessageStart(), CellText(row, kColID), static_cast<long long>(kMaxSimplifiedArcs));
             continue;
         }
     }

@@ -169,7 +169,7 @@ struct ResourceSetSource {
 
 bool ReportBadToken(const ResourceSetSource& source, const char* token)
 {
-    ShowError("\nInstance %s, resource set %s of file %s: \"%s\" is not a valid number.",
+    ShowError("%sInstance %s, resource set %s of file %s: \"%s\" is not a valid number.", MessageStart(),
               source.instance, source.set, source.path, token);
     return false;
 }
@@ -180,9 +180,9 @@ bool ResourceSetFits(CRCPSP& engine, const ResourceSetSource& source)
 {
     int32_t resource = 0;
     if (engine.LoadedValuesFit(&resource)) return true;
-    ShowError("\nInstance %s, resource set %s of file %s: "
+    ShowError("%sInstance %s, resource set %s of file %s: "
               "the capacity or the demands of resource %d are too large.",
-              source.instance, source.set, source.path, resource);
+              MessageStart(), source.instance, source.set, source.path, resource);
     return false;
 }
 
@@ -215,8 +215,8 @@ bool ApplyResourceSet(CSVTable& table, CRCPSP& engine, const ResourceSetSource& 
         if (table.items[r].count > longest) longest = table.items[r].count;
     if (!ReadCount(countText, resources) || resources > longest || resources > kMaxReadResources ||
         int64_t{engine.ActivityCount() + 2} * resources > kMaxReadCells) {
-        ShowError("\nInstance %s, resource set %s of file %s: \"%s\" is not a valid number of resources.",
-                  source.instance, source.set, source.path, countText);
+        ShowError("%sInstance %s, resource set %s of file %s: \"%s\" is not a valid number of resources.",
+                  MessageStart(), source.instance, source.set, source.path, countText);
         return false;
     }
     engine.SetResourceCount(resources);
@@ -326,14 +326,16 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
             const bool fits = WithinMemory(engine, [&] { engine.LoadInstance(file); });
             std::fclose(file);
             if (!fits) {
-                ShowError("\nInstance %s, file %s: not enough memory for this instance.", instance, path.c_str());
+                ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
+                          path.c_str());
                 return 0;
             }
             // A file the reader rejects leaves the engine reset, without even
             // the dummy activities; the row must not get the bounds and
             // indicators of whatever was loaded before.
             if (engine.ActivityCount() < 0) {
-                ShowError("\nInstance %s, file %s is not a valid instance file.", instance, path.c_str());
+                ShowError("%sInstance %s, file %s is not a valid instance file.", MessageStart(), instance,
+                          path.c_str());
                 return 0;
             }
             break;
@@ -352,7 +354,8 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         return 0;
     }
     if (!WithinMemory(engine, [&] { engine.Preprocess(); })) {
-        ShowError("\nInstance %s, file %s: not enough memory for this instance.", instance, resourcePath.c_str());
+        ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
+                  resourcePath.c_str());
         return 0;
     }
     return id;

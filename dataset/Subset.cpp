@@ -128,28 +128,32 @@ bool GenerateSubset(const char* setFile, const char* newSetFile, const char* sel
 {
     CSVTable table;
     if (!LoadCSVFile(table, setFile)) {
-        ShowError("\nCannot open %s file.", setFile);
+        ShowError("%sCannot open %s file.", MessageStart(), setFile);
         return false;
     }
     if (SameFile(setFile, newSetFile)) {
         FreeCSVData(table);
-        ShowError("\nSubset file %s is the set file %s itself: a subset is written to a file of its own.",
-                  newSetFile, setFile);
+        ShowError("%sSubset file %s is the set file %s itself: a subset is written to a file of its own.",
+                  MessageStart(), newSetFile, setFile);
         return false;
     }
 
-    // One report: the items not taken, then what became of the subset.
+    // One report: the items not taken, then what became of the subset. The
+    // first of its messages begins the report, each later one a line of its own.
     BeginReport();
+    const char* start = MessageStart();
     const SubsetSelection selection = ParseSubsetSelection(selectionText);
-    for (const std::string& item : selection.rejected)
-        ShowMessage("\nSubset item \"%s\" is not valid: it selects no instance.", item.c_str());
+    for (const std::string& item : selection.rejected) {
+        ShowMessage("%sSubset item \"%s\" is not valid: it selects no instance.", start, item.c_str());
+        start = "\n";
+    }
     const int32_t kept = SelectSubsetRows(table, selection);
 
     // A subset without instances is no set to work on: a mistyped selection
     // must not leave an empty set file behind (nor replace an older one).
     bool saved = false;
     if (kept == 0)
-        ShowMessage("\nThe selection \"%s\" selects no instance of %s: set file %s not created.",
+        ShowMessage("%sThe selection \"%s\" selects no instance of %s: set file %s not created.", start,
                     selectionText ? selectionText : "", setFile, newSetFile);
     else if ((saved = SaveCSVFile(table, newSetFile)))
         ShowMessage("\nSet file %s created with %d instances from %s set. \nOpen the file and update the "

@@ -137,7 +137,7 @@ bool UploadRun::ReadFiles()
             // A file that is there but cannot be read must not be replaced by
             // the template: its solutions would be lost.
             if (FileExists(bksName_)) {
-                ShowError("\nCannot open %s file.", bksName_.c_str());
+                ShowError("%sCannot open %s file.", MessageStart(), bksName_.c_str());
                 return false;
             }
             FillBKSTemplate(bks_);
@@ -208,8 +208,8 @@ bool UploadRun::TimeIsWhole(int32_t r)
     int32_t time = 0;
     if (ReadClaimedValue(CellText(row, 3), time)) return true;
     invalid_ = true;
-    ShowError("\nResult row %d (%s): the time \"%s\" is not a whole number of 0 or more.", r + 1, CellText(row, 0),
-              CellText(row, 3));
+    ShowError("%sResult row %d (%s): the time \"%s\" is not a whole number of 0 or more.", MessageStart(), r + 1,
+              CellText(row, 0), CellText(row, 3));
     return false;
 }
 
@@ -276,7 +276,7 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
     const bool resultRow = r > columnRow_ && results_.items[r].count >= kResultRowCells;
     if (id < 1) {
         if (resultRow)
-            ShowError("\nResult row %d (%s) names no instance of the set; skipped.", r + 1,
+            ShowError("%sResult row %d (%s) names no instance of the set; skipped.", MessageStart(), r + 1,
                       CellText(results_.items[r], 0));
         return true;
     }
@@ -304,16 +304,16 @@ bool UploadRun::HandleRow(int32_t r, int32_t& shown)
     };
     if (!ClaimsUB(row) && !ClaimsLB(row)) {
         count();
-        ShowError("\nResult row %d (%s) has the type \"%s\", none of \"optimal\", \"heuristic\" and \"lower bound\"; "
+        ShowError("%sResult row %d (%s) has the type \"%s\", none of \"optimal\", \"heuristic\" and \"lower bound\"; "
                   "it claims nothing.",
-                  r + 1, CellText(row, 0), CellText(row, 1));
+                  MessageStart(), r + 1, CellText(row, 0), CellText(row, 1));
         return true;
     }
     int32_t value = 0;
     if (!ReadClaimedValue(CellText(row, 2), value)) {
         invalid_ = true;
-        ShowError("\nResult row %d (%s): the value \"%s\" is not a whole number of 0 or more.", r + 1,
-                  CellText(row, 0), CellText(row, 2));
+        ShowError("%sResult row %d (%s): the value \"%s\" is not a whole number of 0 or more.", MessageStart(),
+                  r + 1, CellText(row, 0), CellText(row, 2));
         return true;
     }
     if (!TimeIsWhole(r)) return true;

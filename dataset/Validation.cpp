@@ -134,8 +134,8 @@ bool Claim::CheckNumbers()
     for (int32_t c = form == SolutionForm::sat ? 5 : 4; c < Cells(); ++c) {
         int32_t number = 0;
         if (ParseInteger(CellText(row_, c), number)) continue;
-        ShowMessage("\nSchedule of instance %d: cell %d of its row, \"%s\", is not a whole number.", id_, c + 1,
-                    CellText(row_, c));
+        ShowMessage("%sSchedule of instance %d: cell %d of its row, \"%s\", is not a whole number.", MessageStart(),
+                    id_, c + 1, CellText(row_, c));
         return false;
     }
     return true;
@@ -148,8 +148,8 @@ bool Claim::CheckModes()
     for (int32_t a = 1; a <= n_; ++a) {
         const int32_t mode = Cell(a + 3);
         if (mode < 1 || mode > engine_.ModeCount(a)) {
-            ShowMessage("\nSchedule of instance %d selects mode %d for activity %d, which has %d modes.", id_, mode,
-                        a + 1, engine_.ModeCount(a));
+            ShowMessage("%sSchedule of instance %d selects mode %d for activity %d, which has %d modes.",
+                        MessageStart(), id_, mode, a + 1, engine_.ModeCount(a));
             return false;
         }
     }
@@ -336,7 +336,7 @@ bool Claim::ValueMatchesLastCell() const
 
 void Claim::ShowValueMismatch() const
 {
-    ShowError("\nSchedule of instance %d ends at \"%s\", not at the claimed value \"%s\".", id_,
+    ShowError("%sSchedule of instance %d ends at \"%s\", not at the claimed value \"%s\".", MessageStart(), id_,
               CellText(row_, Cells() - 1), CellText(row_, 2));
 }
 

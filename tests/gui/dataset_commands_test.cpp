@@ -245,7 +245,8 @@ TEST_F(DatasetCommand, ASubsetIsWrittenAsQuandrelWritesItAndBecomesTheOpenSet)
 
 // A subset that is not written (a selection that selects no instance, a
 // folder that does not exist, a target that is the open set itself) leaves
-// the window on the set it had, and a box says why.
+// the window on the set it had, and a box says why: from its first word,
+// but for the one text that the console and the window share.
 TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
 {
     OpenWindowSet();
@@ -258,16 +259,16 @@ TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
         std::string box;
     };
     auto itemNotValid = [](const std::string& item) {
-        return "\nSubset item \"" + item + "\" is not valid: it selects no instance.";
+        return "Subset item \"" + item + "\" is not valid: it selects no instance.";
     };
     const std::string noFolder = (window / "none" / "T.csv").string();
     const Case cases[] = {
         {"abc", subset, itemNotValid("abc") + "\nThe selection \"abc" + notCreated},
         {"1,2", subset, itemNotValid("1,2") + "\nThe selection \"1,2" + notCreated},
         {"1-2:0", subset, itemNotValid("1-2:0") + "\nThe selection \"1-2:0" + notCreated},
-        {"20-30", subset, "\nThe selection \"20-30" + notCreated},
+        {"20-30", subset, "The selection \"20-30" + notCreated},
         {"1-3", noFolder, "\nFile " + noFolder + " cannot be open."},
-        {"1-3", setFile, "\nSubset file " + setFile + " is the set file " + setFile +
+        {"1-3", setFile, "Subset file " + setFile + " is the set file " + setFile +
                              " itself: a subset is written to a file of its own."},
     };
     for (const Case& c : cases) {
@@ -277,7 +278,7 @@ TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
         RunMenu(frame, ID_GENERATE_SUBSET);
         ASSERT_EQ(Boxes("Message").size(), 1u) << c.selection;
         EXPECT_EQ(Boxes("Message")[0], c.box);
-        EXPECT_NE(LogText(frame).find(c.box.substr(1)), std::string::npos) << c.selection;
+        EXPECT_NE(LogText(frame).find(c.box.substr(c.box[0] == '\n' ? 1 : 0)), std::string::npos) << c.selection;
         EXPECT_FALSE(fs::exists(subset)) << c.selection;
         EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile) << c.selection;
         EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u) << c.selection;
