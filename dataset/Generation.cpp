@@ -77,7 +77,10 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
         return;
     }
     if (!written) {
-        ShowError("File %s could not be open for writing.", name.c_str());
+        // The forms word this failure apart: the window's text begins with a
+        // newline, the console's does not.
+        ShowError(WindowForm() ? "\nFile %s could not be open for writing." : "File %s could not be open for writing.",
+                  name.c_str());
         return;
     }
     // The console lists every file written; the window counts them in its

@@ -122,6 +122,8 @@ const MessageCase kMessageCases[] = {
      "Result row 5 (1): instance 1 (./absent.rcp) could not be checked; the upload stops here and saves the rows "
      "before it."},
     // Texts the window shares with the console.
+    {"GeneratedFileNotWritten", OneRowSet("three.rcp"), "", "", [] { GenerateInstanceSet("S.csv", "absent/Inst"); },
+     "\nFile absent/Inst1.rcp could not be open for writing."},
     {"ResultOnAnInstanceNotInTheSet", kSet, kResultsHead + "7;heuristic;5;0\n", "", Upload,
      "\nResult on instance 7 cannot be record, since it does exist in set S.csv."},
 };
