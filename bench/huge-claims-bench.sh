@@ -8,9 +8,11 @@
 # Usage: bench/huge-claims-bench.sh [build folder]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/build-helper.sh
 build="${1:-build}"
-bin="$PWD/$build/bin/quandrel"
-[ -x "$bin" ] || cmake --build "$build" -j "$(nproc)" --target quandrel
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
+bin="$build/bin/quandrel"
+[ -x "$bin" ] || bench_build "$build" quandrel
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

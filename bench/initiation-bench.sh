@@ -9,13 +9,14 @@
 # Usage: bench/initiation-bench.sh [build folder] [earlier quandrel]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/build-helper.sh
 build="${1:-build}"
 earlier="${2:-}"
 data="$(cd .. && pwd)/shared/data"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 bin="$build/bin/quandrel"
 [ -d "$data" ] || { echo "no benchmark data in $data: nothing to time"; exit 0; }
-[ -x "$bin" ] || cmake --build "$build" -j4 --target quandrel
+[ -x "$bin" ] || bench_build "$build" quandrel
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -6,11 +6,11 @@
 # Usage: bench/schedule-check-bench.sh [build folder]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/build-helper.sh
 build="${1:-build}"
 data="$(cd .. && pwd)/shared/data"
 [ -d "$data" ] || { echo "no benchmark data in $data"; exit 0; }
-[ -d "$build" ] || cmake -S . -B "$build" > /dev/null
-cmake --build "$build" -j4 --target quandrel_rcpsp > /dev/null
+bench_build "$build" quandrel_rcpsp
 bin="$build/bench/schedule_check_bench"
 mkdir -p "$build/bench"
 c++ -std=c++20 -O2 -I. bench/schedule_check_bench.cpp \

@@ -13,6 +13,7 @@
 # Usage: bench/upload-bench.sh [build folder] [earlier quandrel]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/build-helper.sh
 build="${1:-build}"
 earlier="${2:-}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
@@ -20,8 +21,7 @@ data="$(cd .. && pwd)/shared/data"
 plain="$(cd .. && pwd)/shared/bench/plain_check.cc"
 [ -d "$data" ] || { echo "no benchmark data in $data: nothing to time"; exit 0; }
 [ -f "$plain" ] || { echo "no plain check in $plain: nothing to compare with"; exit 0; }
-[ -d "$build" ] || cmake -S . -B "$build" > /dev/null
-cmake --build "$build" -j4 --target quandrel quandrel_rcpsp > /dev/null
+bench_build "$build" quandrel quandrel_rcpsp
 mkdir -p "$build/bench"
 writer="$build/bench/upload_bench"
 c++ -std=c++20 -O2 -I. bench/upload_bench.cpp \

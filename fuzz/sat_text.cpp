@@ -1,12 +1,13 @@
 // The "p satk" and "p sat" texts through TSATPB::LoadText, with the
 // properties of the text form: what the engine writes reads back well
-// formed and keeps a contradiction, rewriting settles, and every stored
-// clause names only the engine's variables. The plain form is asked for
-// only where the expansion stays small: a short text can hold a clause
-// whose plain clauses run into the hundreds of thousands. Nor are texts
-// whose header may ask for more than kFuzzVariables variables read: a few
-// bytes size the engine for up to a million variables, two lists each,
-// which takes seconds under the sanitizers without testing anything more.
+// formed and keeps a contradiction that its clauses can state, rewriting
+// settles, and every stored clause names only the engine's variables. The
+// plain form is asked for only where the expansion stays small: a short
+// text can hold a clause whose plain clauses run into the hundreds of
+// thousands. Nor are texts whose header may ask for more than
+// kFuzzVariables variables read: a few bytes size the engine for up to a
+// million variables, two lists each, which takes seconds under the
+// sanitizers without testing anything more.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -125,11 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     CheckStore(sat);
-    // The plain form keeps a contradiction of the clauses' own terms: any
+    // A written text keeps a contradiction of the clauses' own terms: any
     // one of a text without pseudo-Boolean clauses, and one that the weights
-    // of the true literals show. It does not say that one literal of each
-    // group is true, so a contradiction resting on that may be lost.
-    const bool plainContradiction = sat.contradiction && (sat.pbRead.Count() == 0 || sat.OutweighedClause());
+    // of the true literals show. Neither form says that one literal of each
+    // group is true: propagation takes every group to add at least its least
+    // weight while it has an open literal, and nothing once all of them are
+    // false. A contradiction resting on that may be lost once the text
+    // states the literals it fixed, the group's among them.
+    const bool statedContradiction = sat.contradiction && (sat.pbRead.Count() == 0 || sat.OutweighedClause());
     const bool expandable = ExpansionSize(sat, 20000) <= 20000;
     const std::string written = Saved(sat);
     // Reading a written text may simplify its clauses further (a clause
@@ -140,9 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int round = 0; round < 64 && !settled; ++round) {
         TSATPB again;
         Require(Load(again, text), "a written text reads back well formed");
-        // A contradiction stays; reading again may find one the first
-        // reading missed, since propagation is not complete.
-        Require(again.contradiction || !sat.contradiction, "a written text keeps its contradiction");
+        // A contradiction the text can state stays; reading again may find
+        // one the first reading missed, since propagation is not complete.
+        Require(again.contradiction || !statedContradiction, "a written text keeps its contradiction");
         const std::string next = Saved(again);
         settled = again.contradiction || Body(next) == Body(text);
         text = next;
@@ -167,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sat.writePlain = true;
         TSATPB plain;
         Require(Load(plain, Saved(sat)), "a plain text reads back well formed");
-        Require(plain.contradiction || !plainContradiction, "a plain text keeps the contradiction");
+        Require(plain.contradiction || !statedContradiction, "a plain text keeps the contradiction");
     }
     return 0;
 }

@@ -53,7 +53,7 @@ protected:
         std::string input = scratch / "stdin.txt";
         WriteFile(input, "");
         ASSERT_NE(std::freopen(input.c_str(), "r", stdin), nullptr);
-        for (const char* file : {"three.rcp", "four.rcp", "tiny.mm", "j3010_1.rcp", "j1012_3.mm", "sat.rcs"})
+        for (const char* file : {"three.rcp", "four.rcp", "tiny.mm", "j3010_1.rcp", "j1012_3.mm", "sat.rcs", "gap.rcs"})
             fs::copy_file(kData + file, scratch / file);
         setFile = scratch / "S.csv";
         resultsFile = scratch / "R.csv";
@@ -309,6 +309,33 @@ TEST_P(UploadSATForm, AppliesTheLiteralsBeforeTheStarts)
 
 INSTANTIATE_TEST_SUITE_P(Claims, UploadSATForm, testing::ValuesIn(kSATCases),
                          [](const testing::TestParamInfo<MultiModeCase>& test) { return test.param.name; });
+
+// gap.rcs: the chain P -> A -> B (d 3, 2, 2), whose SAT part leaves A free.
+// A left out takes no time but keeps its place in the chain: B cannot start
+// before P ends, however early A's own window once opened. The claim with P
+// at 2 and B at 3 ends at 5 only if B could start while P still runs.
+const std::string kGapSet =
+    "Format;rcs\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time\n"
+    "1;gap.rcs;0;0;5;CPM;0;7;Sum PT;0;0;0;0\n# Record sets:\n";
+
+TEST_F(Upload, AnActivityLeftOutOfTheSATStringStillChainsItsNeighbours)
+{
+    UploadRun run = Run(kGapSet, kResultsHead + "1;heuristic;5;0;ttftt;0;2;3;5\n");
+    EXPECT_FALSE(run.result);
+    EXPECT_NE(run.output.find("\n=====================================\nInstance 1\n"
+                              "Error in setting activity 4 to start in 3.\n\nPartial solution:\n"),
+              std::string::npos)
+        << run.output;
+    const std::string tail = "\nInvalid data found, nothing changed.";
+    ASSERT_GE(run.output.size(), tail.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail) << run.output;
+    EXPECT_EQ(ReadFile(setFile), kGapSet);
+
+    // The same makespan with P at 0 is a schedule.
+    run = Run(kGapSet, kResultsHead + "1;heuristic;5;0;ttftt;0;0;3;5\n");
+    EXPECT_TRUE(run.result) << run.output;
+    EXPECT_EQ(run.output.rfind("\nNew results:\n 1 new upper bounds\n", 0), 0u) << run.output;
+}
 
 TEST_F(Upload, ResultsWithoutHeaderRowOrSetWithoutInstancesHoldNoData)
 {

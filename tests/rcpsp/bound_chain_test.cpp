@@ -3,6 +3,7 @@
 // literal reading would give a bound above the optimum.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,24 +138,45 @@ TEST(IncompatibilityBounds, ZeroDurationNeverForcesAPairApart)
     }
 }
 
-// A (4, needs 2) and V (4, needs 2) run side by side on a capacity of 4;
-// X (0, needs 1) sits between P and Q, each of 2 periods without needs. The
-// three need 5 together, but X takes no time: they never have to be
-// sequenced. The optimum is 4; a triplet of A, V and X would delay the
-// project to 6.
-TEST(IncompatibilityBounds, ZeroDurationNeverInATriplet)
+// Two activities of 4 periods needing 2 each run side by side on a
+// capacity of 4; a third, of duration 0 and needing 1, sits between two
+// activities of 2 periods without needs. The three need 5 together, but the
+// one of duration 0 takes no time: they never have to be sequenced, and
+// the optimum is 4. A triplet holding it would delay the project to 6. Its
+// place among the three (lowest, middle or highest number) decides which
+// member of a triplet the guard must look at.
+struct ZeroDurationTriplet {
+    const char* name;
+    SingleModeInstance instance;
+};
+
+const ZeroDurationTriplet kZeroDurationTriplets[] = {
+    {"Lowest", {{2, 0, 4, 4, 2}, {4}, {{0}, {1}, {2}, {2}, {0}}, {{1, 2}, {2, 5}}}},
+    {"Middle", {{4, 2, 0, 4, 2}, {4}, {{2}, {0}, {1}, {2}, {0}}, {{2, 3}, {3, 5}}}},
+    {"Highest", {{4, 4, 2, 0, 2}, {4}, {{2}, {2}, {0}, {1}, {0}}, {{3, 4}, {4, 5}}}},
+};
+
+void PrintTo(const ZeroDurationTriplet& c, std::ostream* out) { *out << c.name; }
+
+class ZeroDurationInTriplet : public testing::TestWithParam<ZeroDurationTriplet> {};
+
+TEST_P(ZeroDurationInTriplet, NeverMakesOne)
 {
-    const SingleModeInstance instance{{4, 4, 2, 0, 2}, {4}, {{2}, {2}, {0}, {1}, {0}}, {{3, 4}, {4, 5}}};
-    ASSERT_EQ(test_rcpsp::BruteForce(instance).Optimum(), 4);
+    const SingleModeInstance& instance = GetParam().instance;
+    const int optimum = test_rcpsp::BruteForce(instance).Optimum();
+    ASSERT_EQ(optimum, 4);
     for (int a : {1, 4}) {
         CRCPSP engine;
         Build(engine, instance);
         TVector<int> es = engine.earliestStart, ls = engine.latestStart;
-        EXPECT_EQ(engine.IncompatiblePairsBound(a, es, ls), 4) << a;
+        EXPECT_EQ(engine.IncompatiblePairsBound(a, es, ls), optimum) << a;
         EXPECT_EQ(engine.tripletCount, 0) << a;
-        EXPECT_LE(engine.lowerBound, 4) << a;
+        EXPECT_LE(engine.lowerBound, optimum) << a;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, ZeroDurationInTriplet, testing::ValuesIn(kZeroDurationTriplets),
+                         [](const testing::TestParamInfo<ZeroDurationTriplet>& test) { return test.param.name; });
 
 // ---- reasoning tests ------------------------------------------------------
 
