@@ -734,6 +734,43 @@ TEST_P(BKSRow, IsDamagedWhenNoUploadCouldHaveWrittenIt)
 INSTANTIATE_TEST_SUITE_P(Rows, BKSRow, testing::ValuesIn(kBKSRowCases),
                          [](const testing::TestParamInfo<BKSRowCase>& test) { return test.param.name; });
 
+// The table finds each instance's row without a search: a row appended for
+// a new instance is found by the next claim on it, and of two rows of one
+// instance the first is the one replaced.
+TEST(BKSTableRows, AnAppendedRowIsFoundAndEachInstanceReplacedWhereItStands)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "S_BKS.csv";
+    WriteFile(path, kBksTemplate + "2;heuristic;8;0\n2;heuristic;9;0\n");
+    BKSTable bks;
+    ASSERT_TRUE(bks.Load(path.c_str()));
+    EXPECT_EQ(bks.RowOf(2), 7);
+    EXPECT_EQ(bks.RowOf(5), -1);
+
+    CSVTable results;
+    dataset_test::LoadText(results, scratch, "5;heuristic;7;1\nj30_5.sm;heuristic;6;2;see paper\n");
+    UpdateBKSRow(results, bks, 0, 5);
+    EXPECT_EQ(bks.RowOf(5), 9);
+    UpdateBKSRow(results, bks, 1, 5);
+    UpdateBKSRow(results, bks, 1, 2);
+    UpdateBKSRow(results, bks, 2, 3);  // no such results row: nothing is put
+    EXPECT_EQ(bks.RowOf(3), -1);
+    FreeCSVData(results);
+
+    FILE* file = HostOpen(path.c_str(), "wt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(bks.Save(file));
+    std::fclose(file);
+    EXPECT_EQ(ReadFile(path),
+              kBksTemplate + "2;heuristic;6;2;see paper\n2;heuristic;9;0\n5;heuristic;6;2;see paper\n");
+
+    BKSTable fresh;
+    EXPECT_FALSE(fresh.Load((scratch / "none.csv").c_str()));
+    fresh.StartFromTemplate();
+    EXPECT_EQ(fresh.Rows().count, 7);
+    EXPECT_EQ(fresh.RowOf(1), -1);
+}
+
 // A rejected claim leaves the instance's PSPLIB report of an earlier valid
 // claim as it was: the report is written only for a claim that passes.
 TEST_F(Upload, RejectedClaimLeavesThePSPLIBReport)
