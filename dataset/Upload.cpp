@@ -508,16 +508,16 @@ void UpdateBKSRow(const CSVTable& resultsTable, BKSTable& bksTable, int32_t resu
 std::vector<int32_t> DamagedBKSRows(const CSVTable& bksTable)
 {
     // Every row the upload writes after the column row is an accepted claim
-    // on an upper bound: a numeric ID, its type and value, and either no
-    // solution (an upload without validation) or a schedule whose last
-    // start, the sink's, is that value.
+    // on an upper bound: a numeric ID, its type and its value, then its time.
+    // What follows may be anything: a schedule, nothing, or what a results
+    // file holds where it gives none ("0", "see paper"), all copied as they
+    // stand by an upload that does not validate. Only a row that fails in
+    // its first cells is certainly not one the upload wrote.
     auto whole = [](const CSVRow& row) {
         int32_t id = 0;
         int32_t value = 0;
-        int32_t end = 0;
         return row.count >= kResultRowCells && ParseInteger(CellText(row, 0), id) && id >= 1 && ClaimsUB(row) &&
-               ReadClaimedValue(CellText(row, 2), value) &&
-               (row.count == kResultRowCells || (ParseInteger(CellText(row, row.count - 1), end) && end == value));
+               ReadClaimedValue(CellText(row, 2), value);
     };
     std::vector<int32_t> damaged;
     int32_t columnRow = 0;

@@ -74,9 +74,10 @@ private:
 // puts nothing.
 void UpdateBKSRow(const CSVTable& resultsTable, BKSTable& bksTable, int32_t resultsRow, int32_t id);
 
-// The rows of a best-known-solutions table, after its column row, that are
-// not whole: a row cut short or damaged, which no upload would have written.
-// Empty rows do not count.
+// The rows of a best-known-solutions table, after its column row, that no
+// upload could have written: a row cut short or damaged before its solution.
+// The solution cells are not judged, since an upload without validation
+// copies them as they stand. Empty rows do not count.
 std::vector<int32_t> DamagedBKSRows(const CSVTable& bksTable);
 
 // The reference number of a new upload: 1 plus the largest reference of the

@@ -666,10 +666,11 @@ TEST_F(Upload, CorrectedUploadSentTwiceMakesOneKorvaxBlock)
               "\nKORVAX UB report for instance 2 (four.rcp)\n1 0 1\n1 0 1\n2 0 1\n3 0 1\n4 1 1\n5 2 1\n6 6 1\n");
 }
 
-// A best-known-solutions file cut short or damaged (damaged_BKS.csv: the
-// last start of instance 2's schedule is missing, instance 7's value is no
-// number, and the file ends inside the type of instance 6) is named with
-// those rows. The upload goes on, replaces instance 1's row with its new
+// A best-known-solutions file cut short or damaged (damaged_BKS.csv:
+// instance 7's value is no number, and the file ends inside the type of
+// instance 6) is named with those rows. Instance 2's schedule lacks its last
+// start, which an upload without validation may have copied so: that row is
+// not named. The upload goes on, replaces instance 1's row with its new
 // schedule, and saves every other row as it was read.
 TEST_F(Upload, BKSFileThatDoesNotReadWholeIsNamedAndItsOtherRowsKept)
 {
@@ -678,7 +679,7 @@ TEST_F(Upload, BKSFileThatDoesNotReadWholeIsNamedAndItsOtherRowsKept)
     UploadRun run = Run(kSet, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
     EXPECT_TRUE(run.result) << run.output;
     EXPECT_EQ(run.output.rfind("\nBKS file " + scratch / "S_BKS.csv" +
-                                   " does not read whole; truncated or damaged rows (instance): 8 (2), 11 (7), 12 (6). "
+                                   " does not read whole; truncated or damaged rows (instance): 11 (7), 12 (6). "
                                    "The file keeps every row as it stands; the upper bounds of these instances may "
                                    "lack the schedule behind them.\nNew results:",
                                0),
@@ -704,19 +705,23 @@ struct BKSRowCase {
     bool damaged;
 };
 
+// An upload without validation copies the solution cells as they stand:
+// only the ID, the type and the value can show a row no upload wrote.
 const BKSRowCase kBKSRowCases[] = {
     {"SingleModeSchedule", "1;heuristic;7;3;0;0;0;3;7", false},
     {"NoSchedule", "1;heuristic;7;3", false},
     {"MultiModeSchedule", "7;optimal;11;20;1;2;0;0;4;11", false},
     {"SATFormSchedule", "3;heuristic;5;0;tftt;0;0;5", false},
-    {"LastStartCutOff", "1;heuristic;7;3;0;0;0;3", true},
+    {"ResultsTemplateSolution", "2;heuristic;6;0;0", false},
+    {"SolutionInAPaper", "2;heuristic;6;0;see paper", false},
+    {"LastStartCutOff", "1;heuristic;7;3;0;0;0;3", false},
+    {"ScheduleEndsElsewhere", "1;heuristic;7;3;0;0;0;3;8", false},
     {"CutBeforeTheTime", "1;heuristic;7", true},
     {"IdIsNoNumber", "1x;heuristic;7;3", true},
     {"IdZero", "0;heuristic;7;3", true},
     {"TypeCutShort", "1;heur;7;3", true},
     {"NotAnUpperBound", "1;lower bound;7;3", true},
     {"ValueIsNoNumber", "1;heuristic;7a;3", true},
-    {"ScheduleEndsElsewhere", "1;heuristic;7;3;0;0;0;3;8", true},
 };
 
 class BKSRow : public testing::TestWithParam<BKSRowCase> {};
