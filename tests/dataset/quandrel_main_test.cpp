@@ -329,6 +329,23 @@ TEST(QuandrelUpload, RowsCopiedWithoutValidationAreNotCalledDamaged)
         << bks;
 }
 
+// A KORVAX report that cannot be written, here for a folder in its place, is
+// said after the saved files: the upload that would have brought it is in
+// the record now and will not bring it again.
+TEST(QuandrelUpload, KorvaxReportThatCannotBeWrittenIsSaid)
+{
+    ScratchFolder scratch;
+    CopyDispatchFixtures(scratch);
+    std::filesystem::create_directories(scratch.Path() / "S_KORVAXreport.txt");
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "R.csv", "KORVAX"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.rfind(kAccepted.substr(0, kAccepted.find("\nInstances:")) +
+                                   "\nError: cannot save KORVAX report UB file S_KORVAXreport.txt\nInstances: 2\n",
+                               0),
+              0u)
+        << run.output;
+}
+
 TEST(QuandrelUsage, IsPrintedExactlyWithItsTabAndTrailingBlanks)
 {
     ScratchFolder scratch;

@@ -776,6 +776,44 @@ TEST(BKSTableRows, AnAppendedRowIsFoundAndEachInstanceReplacedWhereItStands)
     EXPECT_EQ(fresh.RowOf(1), -1);
 }
 
+// A report that cannot be written, once the upload is saved, is said with
+// its file's name: the same upload will not bring it again. A folder stands
+// where the report would go.
+struct UnwritableReportCase {
+    const char* name;
+    const char* blocked;  // the report file a folder takes the place of
+    bool psplib;
+    bool korvax;
+    const char* label;  // how the message names the report
+};
+
+const UnwritableReportCase kUnwritableReportCases[] = {
+    {"Korvax", "S_KORVAXreport.txt", false, true, "KORVAX report UB"},
+    {"LowerBound", "S_R_LB.txt", true, false, "PSPLIB report LB"},
+    {"PSPLIBUpperBound", "S_UB_four.rcp.txt", true, false, "PSPLIB report UB"},
+};
+
+class UploadWithUnwritableReport : public Upload, public testing::WithParamInterface<UnwritableReportCase> {};
+
+TEST_P(UploadWithUnwritableReport, SaysSoAfterSavingTheUpload)
+{
+    const UnwritableReportCase& c = GetParam();
+    fs::create_directories(scratch / c.blocked);
+    // Two claims, so that a KORVAX report of two blocks is said once.
+    UploadRun run = Run(kSet, kResultsHead + kValidClaim + "2;lower bound;6;0\n1;heuristic;7;0;0;0;0;3;7\n", true,
+                        -1, c.psplib, c.korvax);
+    EXPECT_TRUE(run.result) << run.output;
+    const std::string says =
+        "\nBKS saved in " + scratch / "S_BKS.csv" + "\nError: cannot save " + c.label + " file " + scratch / c.blocked;
+    EXPECT_NE(run.output.find(says + "\nInstances: 2\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Error:", run.output.find(says) + says.size()), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_directory(scratch / c.blocked));
+    EXPECT_NE(ReadFile(setFile), kSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, UploadWithUnwritableReport, testing::ValuesIn(kUnwritableReportCases),
+                         [](const testing::TestParamInfo<UnwritableReportCase>& test) { return test.param.name; });
+
 // A rejected claim leaves the instance's PSPLIB report of an earlier valid
 // claim as it was: the report is written only for a claim that passes.
 TEST_F(Upload, RejectedClaimLeavesThePSPLIBReport)
