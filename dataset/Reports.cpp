@@ -18,6 +18,30 @@ size_t NameStart(const std::string& path)
     return separator == std::string::npos ? 0 : separator + 1;
 }
 
+// The KORVAX report of a set collects the blocks of every upload: it is
+// added to, never replaced.
+bool AppendToFile(const std::string& path, const std::string& text)
+{
+    FILE* file = HostOpen(path.c_str(), "at");
+    if (!file) return false;
+    const bool written = std::fputs(text.c_str(), file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// How the message for a report that cannot be saved names it.
+const char* ReportLabel(UploadReports::Kind kind)
+{
+    switch (kind) {
+    case UploadReports::Kind::psplibUB:
+        return "PSPLIB report UB";
+    case UploadReports::Kind::korvax:
+        return "KORVAX report UB";
+    case UploadReports::Kind::lowerBound:
+        break;
+    }
+    return "PSPLIB report LB";
+}
+
 }  // namespace
 
 SetFileStem StemOfSetFile(const char* setFile)
@@ -125,6 +149,14 @@ void LBReport::AddBound(const char* ref1, int32_t bound)
 
 void UploadReports::Add(Kind kind, const std::string& path, const std::string& text)
 {
+    // The KORVAX blocks of one file are appended in one piece, so that a
+    // file that cannot take them is said once, not once per claim.
+    if (kind == Kind::korvax)
+        for (Report& report : reports_)
+            if (report.kind == kind && report.path == path) {
+                report.text += text;
+                return;
+            }
     reports_.push_back({kind, path, text});
 }
 
@@ -132,21 +164,15 @@ void UploadReports::Write() const
 {
     for (const Report& report : reports_) {
         const std::string& text = report.text;
-        auto write = [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; };
-        switch (report.kind) {
-        case Kind::psplibUB:
-            if (!HostReplaceFile(report.path.c_str(), write))
-                ShowError("%sError: cannot save PSPLIB report UB file %s", MessageStart(), report.path.c_str());
-            break;
-        case Kind::lowerBound:
-            HostReplaceFile(report.path.c_str(), write);
-            break;
-        case Kind::korvax:
-            if (FILE* file = HostOpen(report.path.c_str(), "at")) {
-                write(file);
-                std::fclose(file);
-            }
-            break;
-        }
+        const bool written =
+            report.kind == Kind::korvax
+                ? AppendToFile(report.path, text)
+                : HostReplaceFile(report.path.c_str(),
+                                  [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; });
+        // The upload is saved by now and will not bring this report again:
+        // the user must learn that it is missing.
+        if (!written)
+            ShowError("%sError: cannot save %s file %s", MessageStart(), ReportLabel(report.kind),
+                      report.path.c_str());
     }
 }

@@ -74,9 +74,10 @@ public:
         lowerBound,  // one file per results file, replaced whole
     };
 
+    // A KORVAX block joins the blocks already added for its file.
     void Add(Kind kind, const std::string& path, const std::string& text);
-    // Writes every report in the order it was added. Only a PSPLIB report
-    // that cannot be written is said; the others are written where they can.
+    // Writes every report in the order it was added; each one that cannot
+    // be written is said with its file's name.
     void Write() const;
 
 private:

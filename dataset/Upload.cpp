@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "dataset/Interaction.h"
@@ -77,7 +76,6 @@ public:
     {
         FreeCSVData(ownSet_);
         FreeCSVData(ownResults_);
-        FreeCSVData(bks_);
     }
 
     bool Run();
@@ -111,8 +109,7 @@ private:
     CSVTable ownResults_;
     CSVTable& set_;
     CSVTable& results_;
-    CSVTable bks_;
-    std::unordered_map<int32_t, int32_t> bksRowOf_;  // BKSRowsById of bks_
+    BKSTable bks_;
     std::string bksName_;  // empty: no best-known-solutions file this run
     LBReport lbReport_;
     UploadReports reports_;
@@ -133,18 +130,17 @@ bool UploadRun::ReadFiles()
     }
     if (checkId_ < 0) {
         bksName_ = BKSFileName(setFile_.c_str());
-        if (!bksName_.empty() && !LoadCSVFile(bks_, bksName_.c_str())) {
+        if (!bksName_.empty() && !bks_.Load(bksName_.c_str())) {
             // A file that is there but cannot be read must not be replaced by
             // the template: its solutions would be lost.
             if (FileExists(bksName_)) {
                 ShowError("%sCannot open %s file.", MessageStart(), bksName_.c_str());
                 return false;
             }
-            FillBKSTemplate(bks_);
+            bks_.StartFromTemplate();
         } else {
             SayDamagedBKSRows();
         }
-        bksRowOf_ = BKSRowsById(bks_);
     }
     if (!callerResults_ && !LoadCSVFile(ownResults_, resultsFile_.c_str())) {
         ShowError("\nCannot open %s file.", resultsFile_.c_str());
@@ -155,11 +151,11 @@ bool UploadRun::ReadFiles()
 
 void UploadRun::SayDamagedBKSRows()
 {
-    const std::vector<int32_t> damaged = DamagedBKSRows(bks_);
+    const std::vector<int32_t> damaged = DamagedBKSRows(bks_.Rows());
     if (damaged.empty()) return;
     std::string rows;
     for (int32_t r : damaged)
-        AppendFormat(rows, "%s%d (%s)", rows.empty() ? "" : ", ", r + 1, CellText(bks_.items[r], 0));
+        AppendFormat(rows, "%s%d (%s)", rows.empty() ? "" : ", ", r + 1, CellText(bks_.Rows().items[r], 0));
     // The file is kept and saved as it was read: the rows cannot be mended
     // here, and the other rows must not be lost with them.
     ShowError("%sBKS file %s does not read whole; truncated or damaged rows (instance): %s. The file keeps every row "
@@ -257,7 +253,7 @@ void UploadRun::ClaimUB(int32_t r, int32_t s, int32_t id, int32_t value, int32_t
     if (ub != 0 && value >= ub) return;
     SetResult(set_, s, value, reference_, time, kUB, callerSet_ != nullptr);
     ++counters_.newUB;
-    if (!bksName_.empty()) UpdateBKSRow(results_, bks_, r, CellInt(set_.items[s], kColID), bksRowOf_);
+    if (!bksName_.empty()) UpdateBKSRow(results_, bks_, r, CellInt(set_.items[s], kColID));
     tables_.bestUB[s] = value;
     if (value < lb) {
         invalid_ = true;
@@ -369,7 +365,7 @@ bool UploadRun::Save()
     std::unique_ptr<HostReplacement> bksReplacement;
     if (!bksName_.empty()) {
         bksReplacement = std::make_unique<HostReplacement>(bksName_.c_str());
-        saved = bksReplacement->Prepare([this](FILE* file) { return SaveCSVFile(bks_, file); }) && saved;
+        saved = bksReplacement->Prepare([this](FILE* file) { return bks_.Save(file); }) && saved;
     }
     // The solutions first: a new solution whose bound did not reach the set
     // file is found improving again by the next upload, while a bound whose
@@ -469,39 +465,59 @@ int32_t ResultInstanceId(const CSVTable& setTable, const char* cell)
     return -1;
 }
 
-std::unordered_map<int32_t, int32_t> BKSRowsById(const CSVTable& bksTable)
+bool BKSTable::Load(const char* path)
 {
-    std::unordered_map<int32_t, int32_t> rowOf;
-    for (int32_t b = 0; b < bksTable.count; ++b) rowOf.emplace(CellInt(bksTable.items[b], 0), b);
-    return rowOf;
+    if (!LoadCSVFile(table_, path)) return false;
+    IndexRows();
+    return true;
 }
 
-void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id,
-                  std::unordered_map<int32_t, int32_t>& rowOf)
+void BKSTable::StartFromTemplate()
 {
-    if (resultsRow < 0 || resultsRow >= resultsTable.count) return;
-    const int32_t target = rowOf.emplace(id, bksTable.count).first->second;
-    CSVRow& row = bksTable[target];
+    FillBKSTemplate(table_);
+    IndexRows();
+}
+
+void BKSTable::IndexRows()
+{
+    rowOf_.clear();
+    for (int32_t b = 0; b < table_.count; ++b) rowOf_.emplace(CellInt(table_.items[b], 0), b);
+}
+
+int32_t BKSTable::RowOf(int32_t id) const
+{
+    const auto found = rowOf_.find(id);
+    return found == rowOf_.end() ? -1 : found->second;
+}
+
+void BKSTable::Put(const CSVRow& result, int32_t id)
+{
+    const int32_t target = rowOf_.emplace(id, table_.count).first->second;
+    CSVRow& row = table_[target];
     for (int32_t c = 0; c < row.count; ++c) FreeCell(row.items[c]);
     row.count = 0;
     AddCell(row, std::to_string(id).c_str());
-    const CSVRow& result = resultsTable.items[resultsRow];
     for (int32_t c = 1; c < result.count; ++c) AddCell(row, CellText(result, c));
+}
+
+void UpdateBKSRow(const CSVTable& resultsTable, BKSTable& bksTable, int32_t resultsRow, int32_t id)
+{
+    if (resultsRow >= 0 && resultsRow < resultsTable.count) bksTable.Put(resultsTable.items[resultsRow], id);
 }
 
 std::vector<int32_t> DamagedBKSRows(const CSVTable& bksTable)
 {
     // Every row the upload writes after the column row is an accepted claim
-    // on an upper bound: a numeric ID, its type and value, and either no
-    // solution (an upload without validation) or a schedule whose last
-    // start, the sink's, is that value.
+    // on an upper bound: a numeric ID, its type and its value, then its time.
+    // What follows may be anything: a schedule, nothing, or what a results
+    // file holds where it gives none ("0", "see paper"), all copied as they
+    // stand by an upload that does not validate. Only a row that fails in
+    // its first cells is certainly not one the upload wrote.
     auto whole = [](const CSVRow& row) {
         int32_t id = 0;
         int32_t value = 0;
-        int32_t end = 0;
         return row.count >= kResultRowCells && ParseInteger(CellText(row, 0), id) && id >= 1 && ClaimsUB(row) &&
-               ReadClaimedValue(CellText(row, 2), value) &&
-               (row.count == kResultRowCells || (ParseInteger(CellText(row, row.count - 1), end) && end == value));
+               ReadClaimedValue(CellText(row, 2), value);
     };
     std::vector<int32_t> damaged;
     int32_t columnRow = 0;

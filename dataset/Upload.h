@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -34,20 +35,49 @@ bool UploadResults(const char* setFile, const char* resultsFile, bool validate, 
 // resource set); -1 when none is.
 int32_t ResultInstanceId(const CSVTable& setTable, const char* cell);
 
-// The first row of every instance ID in a best-known-solutions table, read
-// once, so that an upload of many claims does not search the table for each.
-std::unordered_map<int32_t, int32_t> BKSRowsById(const CSVTable& bksTable);
+// A best-known-solutions table and the row of each instance in it, so that
+// an upload of many claims does not search the table for each. The table
+// changes only through this object, which enters every row it appends in
+// the index; the cells are released with it.
+class BKSTable {
+public:
+    BKSTable() = default;
+    BKSTable(const BKSTable&) = delete;
+    BKSTable& operator=(const BKSTable&) = delete;
+    ~BKSTable() { FreeCSVData(table_); }
+
+    // Reads the file at path into the empty table; false, reading nothing,
+    // when it does not open.
+    bool Load(const char* path);
+    // Starts the empty table from the template of a new file.
+    void StartFromTemplate();
+    // Writes every row to file; false when a write failed.
+    bool Save(FILE* file) { return SaveCSVFile(table_, file); }
+
+    const CSVTable& Rows() const { return table_; }
+    // The first row whose cell 0 reads id, -1 when none does.
+    int32_t RowOf(int32_t id) const;
+    // Makes a copy of result the row of instance id: the row of that
+    // instance is replaced where it stands, or a new row is appended. Cell 0
+    // becomes the numeric ID.
+    void Put(const CSVRow& result, int32_t id);
+
+private:
+    void IndexRows();
+
+    CSVTable table_;
+    std::unordered_map<int32_t, int32_t> rowOf_;
+};
 
 // Puts a copy of results row resultsRow into the best-known-solutions table
-// as the row of instance id: the row of that instance is replaced where it
-// stands, or a new row is appended. Cell 0 becomes the numeric ID. rowOf is
-// the table's BKSRowsById and follows an appended row.
-void UpdateBKSRow(CSVTable& resultsTable, CSVTable& bksTable, int32_t resultsRow, int32_t id,
-                  std::unordered_map<int32_t, int32_t>& rowOf);
+// as the row of instance id (BKSTable::Put); a row outside the results table
+// puts nothing.
+void UpdateBKSRow(const CSVTable& resultsTable, BKSTable& bksTable, int32_t resultsRow, int32_t id);
 
-// The rows of a best-known-solutions table, after its column row, that are
-// not whole: a row cut short or damaged, which no upload would have written.
-// Empty rows do not count.
+// The rows of a best-known-solutions table, after its column row, that no
+// upload could have written: a row cut short or damaged before its solution.
+// The solution cells are not judged, since an upload without validation
+// copies them as they stand. Empty rows do not count.
 std::vector<int32_t> DamagedBKSRows(const CSVTable& bksTable);
 
 // The reference number of a new upload: 1 plus the largest reference of the

@@ -260,16 +260,24 @@ void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
 
 class QuandrelDispatch : public testing::TestWithParam<DispatchCase> {};
 
+// The files of quandrel/dispatch and their two instances, in scratch.
+const std::vector<std::string> kDispatchFixtures = {"S.csv", "R.csv", "N.csv", "T.csv", "j301_1.rcp", "four.rcp"};
+
+void CopyDispatchFixtures(const ScratchFolder& scratch)
+{
+    const std::string data = std::string(QUANDREL_TEST_DATA);
+    for (const char* file : {"S.csv", "R.csv", "N.csv", "T.csv"})
+        std::filesystem::copy_file(data + "/quandrel/dispatch/" + file, scratch / file);
+    std::filesystem::copy_file(data + "/upload/three.rcp", scratch / "j301_1.rcp");
+    std::filesystem::copy_file(data + "/upload/four.rcp", scratch / "four.rcp");
+}
+
 TEST_P(QuandrelDispatch, RunsTheOperationItsArgumentsName)
 {
     const DispatchCase& c = GetParam();
     ScratchFolder scratch;
     const std::string data = std::string(QUANDREL_TEST_DATA);
-    const std::vector<std::string> fixtures = {"S.csv", "R.csv", "N.csv", "j301_1.rcp", "four.rcp"};
-    for (const char* file : {"S.csv", "R.csv", "N.csv"})
-        std::filesystem::copy_file(data + "/quandrel/dispatch/" + file, scratch / file);
-    std::filesystem::copy_file(data + "/upload/three.rcp", scratch / "j301_1.rcp");
-    std::filesystem::copy_file(data + "/upload/four.rcp", scratch / "four.rcp");
+    CopyDispatchFixtures(scratch);
     const std::string set = ReadFile(scratch / "S.csv");
 
     ProgramRun run = RunQuandrel(scratch.Path().string(), c.arguments);
@@ -287,7 +295,8 @@ TEST_P(QuandrelDispatch, RunsTheOperationItsArgumentsName)
     std::vector<std::string> created;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
         const std::string name = entry.path().filename().string();
-        if (std::find(fixtures.begin(), fixtures.end(), name) == fixtures.end()) created.push_back(name);
+        if (std::find(kDispatchFixtures.begin(), kDispatchFixtures.end(), name) == kDispatchFixtures.end())
+            created.push_back(name);
     }
     std::sort(created.begin(), created.end());
     EXPECT_EQ(created, c.creates);
@@ -298,6 +307,44 @@ TEST_P(QuandrelDispatch, RunsTheOperationItsArgumentsName)
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuandrelDispatch, testing::ValuesIn(kDispatchCases),
                          [](const testing::TestParamInfo<DispatchCase>& p) { return p.param.name; });
+
+// T.csv claims upper bounds as researchers write them without a schedule:
+// "see paper" for instance 1, and the results template's "0" for instance
+// 2. An upload without validation copies both rows into the BKS file as
+// they stand; the next upload reads them as rows an upload wrote.
+TEST(QuandrelUpload, RowsCopiedWithoutValidationAreNotCalledDamaged)
+{
+    ScratchFolder scratch;
+    CopyDispatchFixtures(scratch);
+    ProgramRun first = RunQuandrel(scratch.Path().string(), {"S.csv", "T.csv", "noSolutions"});
+    ASSERT_EQ(first.output.rfind("\nNew results:\n 2 new upper bounds\n", 0), 0u) << first.output;
+    ProgramRun second = RunQuandrel(scratch.Path().string(), {"S.csv", "R.csv"});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.output.rfind("\nNew results:\n 1 new lower bounds\n 1 new upper bounds\n", 0), 0u)
+        << second.output;
+    EXPECT_EQ(second.output.find("damaged"), std::string::npos) << second.output;
+    const std::string bks = ReadFile(scratch / "S_BKS.csv");
+    EXPECT_NE(bks.find("\nID;Type;Value;Time;Solution\n1;heuristic;7;100;0;0;0;3;7\n2;heuristic;6;0;0\n"),
+              std::string::npos)
+        << bks;
+}
+
+// A KORVAX report that cannot be written, here for a folder in its place, is
+// said after the saved files: the upload that would have brought it is in
+// the record now and will not bring it again.
+TEST(QuandrelUpload, KorvaxReportThatCannotBeWrittenIsSaid)
+{
+    ScratchFolder scratch;
+    CopyDispatchFixtures(scratch);
+    std::filesystem::create_directories(scratch.Path() / "S_KORVAXreport.txt");
+    ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "R.csv", "KORVAX"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.rfind(kAccepted.substr(0, kAccepted.find("\nInstances:")) +
+                                   "\nError: cannot save KORVAX report UB file S_KORVAXreport.txt\nInstances: 2\n",
+                               0),
+              0u)
+        << run.output;
+}
 
 TEST(QuandrelUsage, IsPrintedExactlyWithItsTabAndTrailingBlanks)
 {

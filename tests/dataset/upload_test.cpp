@@ -693,10 +693,11 @@ TEST_F(Upload, CorrectedUploadSentTwiceMakesOneKorvaxBlock)
               "\nKORVAX UB report for instance 2 (four.rcp)\n1 0 1\n1 0 1\n2 0 1\n3 0 1\n4 1 1\n5 2 1\n6 6 1\n");
 }
 
-// A best-known-solutions file cut short or damaged (damaged_BKS.csv: the
-// last start of instance 2's schedule is missing, instance 7's value is no
-// number, and the file ends inside the type of instance 6) is named with
-// those rows. The upload goes on, replaces instance 1's row with its new
+// A best-known-solutions file cut short or damaged (damaged_BKS.csv:
+// instance 7's value is no number, and the file ends inside the type of
+// instance 6) is named with those rows. Instance 2's schedule lacks its last
+// start, which an upload without validation may have copied so: that row is
+// not named. The upload goes on, replaces instance 1's row with its new
 // schedule, and saves every other row as it was read.
 TEST_F(Upload, BKSFileThatDoesNotReadWholeIsNamedAndItsOtherRowsKept)
 {
@@ -705,7 +706,7 @@ TEST_F(Upload, BKSFileThatDoesNotReadWholeIsNamedAndItsOtherRowsKept)
     UploadRun run = Run(kSet, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
     EXPECT_TRUE(run.result) << run.output;
     EXPECT_EQ(run.output.rfind("\nBKS file " + scratch / "S_BKS.csv" +
-                                   " does not read whole; truncated or damaged rows (instance): 8 (2), 11 (7), 12 (6). "
+                                   " does not read whole; truncated or damaged rows (instance): 11 (7), 12 (6). "
                                    "The file keeps every row as it stands; the upper bounds of these instances may "
                                    "lack the schedule behind them.\nNew results:",
                                0),
@@ -731,19 +732,23 @@ struct BKSRowCase {
     bool damaged;
 };
 
+// An upload without validation copies the solution cells as they stand:
+// only the ID, the type and the value can show a row no upload wrote.
 const BKSRowCase kBKSRowCases[] = {
     {"SingleModeSchedule", "1;heuristic;7;3;0;0;0;3;7", false},
     {"NoSchedule", "1;heuristic;7;3", false},
     {"MultiModeSchedule", "7;optimal;11;20;1;2;0;0;4;11", false},
     {"SATFormSchedule", "3;heuristic;5;0;tftt;0;0;5", false},
-    {"LastStartCutOff", "1;heuristic;7;3;0;0;0;3", true},
+    {"ResultsTemplateSolution", "2;heuristic;6;0;0", false},
+    {"SolutionInAPaper", "2;heuristic;6;0;see paper", false},
+    {"LastStartCutOff", "1;heuristic;7;3;0;0;0;3", false},
+    {"ScheduleEndsElsewhere", "1;heuristic;7;3;0;0;0;3;8", false},
     {"CutBeforeTheTime", "1;heuristic;7", true},
     {"IdIsNoNumber", "1x;heuristic;7;3", true},
     {"IdZero", "0;heuristic;7;3", true},
     {"TypeCutShort", "1;heur;7;3", true},
     {"NotAnUpperBound", "1;lower bound;7;3", true},
     {"ValueIsNoNumber", "1;heuristic;7a;3", true},
-    {"ScheduleEndsElsewhere", "1;heuristic;7;3;0;0;0;3;8", true},
 };
 
 class BKSRow : public testing::TestWithParam<BKSRowCase> {};
@@ -760,6 +765,81 @@ TEST_P(BKSRow, IsDamagedWhenNoUploadCouldHaveWrittenIt)
 
 INSTANTIATE_TEST_SUITE_P(Rows, BKSRow, testing::ValuesIn(kBKSRowCases),
                          [](const testing::TestParamInfo<BKSRowCase>& test) { return test.param.name; });
+
+// The table finds each instance's row without a search: a row appended for
+// a new instance is found by the next claim on it, and of two rows of one
+// instance the first is the one replaced.
+TEST(BKSTableRows, AnAppendedRowIsFoundAndEachInstanceReplacedWhereItStands)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "S_BKS.csv";
+    WriteFile(path, kBksTemplate + "2;heuristic;8;0\n2;heuristic;9;0\n");
+    BKSTable bks;
+    ASSERT_TRUE(bks.Load(path.c_str()));
+    EXPECT_EQ(bks.RowOf(2), 7);
+    EXPECT_EQ(bks.RowOf(5), -1);
+
+    CSVTable results;
+    dataset_test::LoadText(results, scratch, "5;heuristic;7;1\nj30_5.sm;heuristic;6;2;see paper\n");
+    UpdateBKSRow(results, bks, 0, 5);
+    EXPECT_EQ(bks.RowOf(5), 9);
+    UpdateBKSRow(results, bks, 1, 5);
+    UpdateBKSRow(results, bks, 1, 2);
+    UpdateBKSRow(results, bks, 2, 3);  // no such results row: nothing is put
+    EXPECT_EQ(bks.RowOf(3), -1);
+    FreeCSVData(results);
+
+    FILE* file = HostOpen(path.c_str(), "wt");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(bks.Save(file));
+    std::fclose(file);
+    EXPECT_EQ(ReadFile(path),
+              kBksTemplate + "2;heuristic;6;2;see paper\n2;heuristic;9;0\n5;heuristic;6;2;see paper\n");
+
+    BKSTable fresh;
+    EXPECT_FALSE(fresh.Load((scratch / "none.csv").c_str()));
+    fresh.StartFromTemplate();
+    EXPECT_EQ(fresh.Rows().count, 7);
+    EXPECT_EQ(fresh.RowOf(1), -1);
+}
+
+// A report that cannot be written, once the upload is saved, is said with
+// its file's name: the same upload will not bring it again. A folder stands
+// where the report would go.
+struct UnwritableReportCase {
+    const char* name;
+    const char* blocked;  // the report file a folder takes the place of
+    bool psplib;
+    bool korvax;
+    const char* label;  // how the message names the report
+};
+
+const UnwritableReportCase kUnwritableReportCases[] = {
+    {"Korvax", "S_KORVAXreport.txt", false, true, "KORVAX report UB"},
+    {"LowerBound", "S_R_LB.txt", true, false, "PSPLIB report LB"},
+    {"PSPLIBUpperBound", "S_UB_four.rcp.txt", true, false, "PSPLIB report UB"},
+};
+
+class UploadWithUnwritableReport : public Upload, public testing::WithParamInterface<UnwritableReportCase> {};
+
+TEST_P(UploadWithUnwritableReport, SaysSoAfterSavingTheUpload)
+{
+    const UnwritableReportCase& c = GetParam();
+    fs::create_directories(scratch / c.blocked);
+    // Two claims, so that a KORVAX report of two blocks is said once.
+    UploadRun run = Run(kSet, kResultsHead + kValidClaim + "2;lower bound;6;0\n1;heuristic;7;0;0;0;0;3;7\n", true,
+                        -1, c.psplib, c.korvax);
+    EXPECT_TRUE(run.result) << run.output;
+    const std::string says =
+        "\nBKS saved in " + scratch / "S_BKS.csv" + "\nError: cannot save " + c.label + " file " + scratch / c.blocked;
+    EXPECT_NE(run.output.find(says + "\nInstances: 2\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Error:", run.output.find(says) + says.size()), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_directory(scratch / c.blocked));
+    EXPECT_NE(ReadFile(setFile), kSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, UploadWithUnwritableReport, testing::ValuesIn(kUnwritableReportCases),
+                         [](const testing::TestParamInfo<UnwritableReportCase>& test) { return test.param.name; });
 
 // A rejected claim leaves the instance's PSPLIB report of an earlier valid
 // claim as it was: the report is written only for a claim that passes.

@@ -5,6 +5,7 @@
 // file, and the Dataset page shows the set file as it is on disk afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,8 @@ TEST_F(ResultsCommand, NoSolutionsUploadsWithoutValidation)
 struct ReportCase {
     const char* keyword;
     int option;
+    const char* report;  // a report file of the option
+    const char* label;   // how a message names that report
 };
 
 class ReportOption : public ResultsCommand, public testing::WithParamInterface<ReportCase> {};
@@ -198,8 +201,33 @@ TEST_P(ReportOption, ARejectedUploadWritesNoReport)
     EXPECT_TRUE(Reported("Invalid data found, nothing changed."));
 }
 
+// A report that cannot be written, for a folder in its place, is said in a
+// box of its own that names the file, once the upload is saved; the files
+// are those Quandrel leaves.
+TEST_P(ReportOption, AReportThatCannotBeWrittenIsSaidInABox)
+{
+    WriteResults(GoodResults());
+    fs::create_directories(quandrel / GetParam().report);
+    fs::create_directories(window / GetParam().report);
+    RunQuandrel(quandrel, {"S.csv", "R.csv", GetParam().keyword, kDataPath});
+    OpenWindowSet();
+    RunMenu(frame, GetParam().option);
+    dialogs.shown.clear();
+    OpenWindowResults();
+    ExpectSameFiles();
+    EXPECT_TRUE(fs::is_directory(window / GetParam().report));
+    const std::vector<std::string> boxes = Boxes("Message");
+    const std::string says =
+        std::string("Error: cannot save ") + GetParam().label + " file " + (window / GetParam().report).string();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), says), 1) << says;
+    EXPECT_TRUE(Reported("New results:"));
+    EXPECT_NE(LogText(frame).find(says), std::string::npos);
+    ExpectNoBoxOverProgress();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ReportOption,
-                         testing::Values(ReportCase{"PSPLIB", ID_PSPLIB}, ReportCase{"KORVAX", ID_KORVAX}),
+                         testing::Values(ReportCase{"PSPLIB", ID_PSPLIB, "S_R_LB.txt", "PSPLIB report LB"},
+                                         ReportCase{"KORVAX", ID_KORVAX, "S_KORVAXreport.txt", "KORVAX report UB"}),
                          [](const testing::TestParamInfo<ReportCase>& p) { return std::string(p.param.keyword); });
 
 TEST_F(FrameTest, PsplibAndKorvaxExcludeEachOtherInMenuAndCheckBox)
