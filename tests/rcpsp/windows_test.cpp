@@ -209,6 +209,7 @@ TEST(TimeWindows, ClosureAndParallelListsOfTheDiamond)
     const Expect rows[] = {
         {0, {}, {}}, {1, {}, {}}, {2, {}, {4}}, {3, {4}, {}}, {4, {3}, {2}}, {5, {}, {}},
     };
+    engine.UpdateParallelLists();
     for (const Expect& row : rows) {
         SCOPED_TRACE(row.i);
         EXPECT_EQ(Row(engine.parallel, row.i), row.parallel);
@@ -378,6 +379,7 @@ TEST(TimeWindows, ParallelAndIncompatibleSplitTheUnrelatedPairs)
         SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
         CRCPSP engine;
         Build(engine, instance);
+        engine.UpdateParallelLists();
         const std::vector<std::vector<int>> reach = test_rcpsp::Reachable(instance);
         const int n = static_cast<int>(reach.size());
         auto related = [&](int i, int j) {
