@@ -26,6 +26,19 @@ void FillRow(int* row, int32_t count, int c)
         std::memcpy(row + done, row, sizeof(int) * static_cast<size_t>(std::min(done, count - done)));
 }
 
+// Deletes rows from..count-1 outright and shortens the table to them. A
+// table keeps the rows it drops, with their storage, for the rows it makes
+// next; a profile takes its rows itself, so kept ones would only hold an
+// old horizon beside the live one.
+void DropRows(TSetOfSets<int>& table, int32_t from)
+{
+    for (int32_t k = from; k < table.count; ++k) {
+        delete table.items[k];
+        table.items[k] = nullptr;
+    }
+    if (from < table.count) table.Count(from, 0);
+}
+
 }  // namespace
 
 CSchedule::CSchedule(CRCPSP* owner, bool noReset)
@@ -57,25 +70,33 @@ int32_t CSchedule::ActivityCount() const { return engine ? engine->duration.coun
 // hold leaves an empty profile and profileHeld false, which the caller of
 // Create turns into its out-of-memory message. Past 2^28 cells (a gigabyte) the
 // horizon counts as one that cannot be held even where the system would
-// promise the memory: filling it would exhaust the machine instead.
+// promise the memory: filling it would exhaust the machine instead. The
+// profile holds the memory of the live one and no more: a row of the right
+// length is kept, any other row gives its cells back before new ones are
+// taken, rows past the resources go, and a failure part-way drops every row.
 bool CSchedule::AllocateProfile(int32_t resources, int32_t length)
 {
-    profile.Count(0, 0);
-    if (static_cast<int64_t>(resources) * length > kMaxProfileCells) return false;
+    if (resources < 0) resources = 0;
+    if (length < 0) length = 0;
+    if (static_cast<int64_t>(resources) * length > kMaxProfileCells) {
+        DropRows(profile, 0);
+        return false;
+    }
+    DropRows(profile, resources);
     profile.Count(resources, 0);
     for (int32_t k = 0; k < resources; ++k) {
-        auto* row = new (std::nothrow) TVector<int>();
-        int* cells = length > 0 ? new (std::nothrow) int[static_cast<size_t>(length)] : nullptr;
-        if (!row || (length > 0 && !cells)) {
-            delete row;
-            delete[] cells;
-            profile.Count(0, 0);
+        TVector<int>*& row = profile.items[k];
+        if (!row) row = new (std::nothrow) TVector<int>();
+        if (row && row->allocated != length) {
+            delete[] row->items;
+            row->items = length > 0 ? new (std::nothrow) int[static_cast<size_t>(length)] : nullptr;
+            row->allocated = row->items ? length : 0;
+        }
+        if (!row || row->allocated != length) {
+            DropRows(profile, 0);
             return false;
         }
-        row->items = cells;
-        row->allocated = length;
         row->count = length;
-        profile.items[k] = row;
     }
     return true;
 }
@@ -103,12 +124,9 @@ void CSchedule::Reset()
     const int32_t resources = engine ? engine->ResourceCount() : 0;
     int32_t length = engine ? engine->durationSum : 0;
     if (engine && engine->upperBound > length) length = engine->upperBound;
-    if (length < 0) length = 0;
     // A reset of the same shape (the profile test resets once per pass)
     // refills the rows it has.
-    bool reuse = profileHeld && profile.count == resources;
-    for (int32_t k = 0; k < profile.count && reuse; ++k) reuse = profile.items[k]->count == length;
-    if (!reuse) profileHeld = AllocateProfile(resources, length);
+    profileHeld = AllocateProfile(resources, length);
     overbooked = false;
     for (int32_t k = 0; k < profile.count; ++k) {
         TVector<int>& row = *profile.items[k];

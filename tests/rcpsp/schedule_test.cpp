@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,6 +16,22 @@
 #include "tests/rcpsp/build_instance.h"
 #include "tests/rcpsp/random_instance.h"
 #include "tests/rcpsp/schedule_helpers.h"
+
+// Array allocations that may fail (the rows of a schedule's profile are
+// taken so) fail once this many more have been made; -1: never. Lets a test
+// make an allocation fail part-way through a profile.
+static int g_arraysBeforeFailure = -1;
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_arraysBeforeFailure == 0) return nullptr;
+    if (g_arraysBeforeFailure > 0) --g_arraysBeforeFailure;
+    try {
+        return ::operator new[](size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -182,6 +199,47 @@ TEST(Schedule, PlacementsOutsideTheProfileAndEmptyWindows)
     far.Unschedule(1, 1000000, false);
     EXPECT_EQ(far.StartTime(1), -1);
     for (int u = 0; u < 11; ++u) EXPECT_EQ(far.Free(1, u), 4);
+}
+
+// A profile holds the memory of the live one and no more: after a reset to
+// another horizon or fewer resources the rows of the old shape are gone, and
+// a profile that cannot be held, too long or failing part-way through its
+// rows, holds nothing.
+TEST(Schedule, ProfileHoldsTheMemoryOfTheLiveProfileOnly)
+{
+    struct ShapeCase {
+        const char* name;
+        int horizon;         // the engine's sum of durations and upper bound
+        int resources;
+        int failAfterRows;   // rows taken before one fails; -1: none fails
+        int64_t held;        // profile cells held after the reset
+    };
+    const ShapeCase cases[] = {
+        {"the same shape", 11, 2, -1, 22},
+        {"a shorter horizon", 5, 2, -1, 10},
+        {"a longer horizon", 40, 2, -1, 80},
+        {"fewer resources", 11, 1, -1, 11},
+        {"a horizon too long to hold", INT32_MAX, 2, -1, 0},
+        {"a row failing part-way", 40, 2, 1, 0},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        Build(engine, Checks());
+        CSchedule schedule(&engine);
+        ASSERT_EQ(schedule.profile.HeldElements(), 22);
+        engine.durationSum = engine.upperBound = c.horizon;
+        engine.SetResourceCount(c.resources);
+        g_arraysBeforeFailure = c.failAfterRows;
+        schedule.Reset();
+        g_arraysBeforeFailure = -1;
+        EXPECT_EQ(schedule.ProfileHeld(), c.held > 0);
+        EXPECT_EQ(schedule.profile.HeldElements(), c.held);
+        EXPECT_EQ(schedule.profile.Count(), c.held > 0 ? c.resources : 0);
+        if (c.held > 0) {
+            EXPECT_EQ(schedule.Free(c.resources, c.horizon - 1), 4);
+        }
+    }
 }
 
 TEST(Schedule, HorizonTooLongToHoldGivesNoSchedule)
