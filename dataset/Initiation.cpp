@@ -251,18 +251,12 @@ bool SimplifyInstance(CRCPSP& engine)
         }
     }
     if (removed) engine.Preprocess();
-    // The instance was preprocessed when it was loaded, and again after its
-    // activities went: the engine's parallel lists (in a single-mode
-    // instance split into the parallel and the incompatible ones) are those
-    // of its network, which the removals of resources and modes leave as it
-    // is. They serve every pass instead of a table built anew for each; an
-    // engine that was never preprocessed builds its own.
-    const bool listed = engine.parallel.count == engine.duration.count &&
-                        (engine.multiMode || engine.incompatible.count == engine.duration.count);
-    auto removeResources = [&engine, listed] {
-        if (!listed) return engine.RemoveIrrelevantResources();
-        return engine.RemoveIrrelevantResources(engine.parallel, engine.multiMode ? nullptr : &engine.incompatible);
-    };
+    // The activities that may run beside each one follow from the network
+    // alone, which the removals of resources and modes leave as it is: one
+    // table serves every pass instead of a table built anew for each.
+    TSetOfSets<int> beside;
+    engine.ParallelActivities(beside, nullptr);
+    auto removeResources = [&engine, &beside] { return engine.RemoveIrrelevantResources(beside, nullptr); };
     if (engine.multiMode) {
         // A removed resource can make modes dominated and a removed mode can
         // make a resource irrelevant: go on until a whole pass changes nothing.

@@ -419,10 +419,6 @@ bool UploadRun::Run()
     tables_.Start(set_.count);
     if (!FindLayout()) return false;
     engine_ = std::make_unique<CRCPSP>();
-    // A claim is checked against the windows, the precedences and the
-    // resources; no bound that reads the parallel lists runs in the check,
-    // so the instances are loaded without them.
-    engine_->parallelListsWanted = false;
     AppendRecordSet();
 
     int32_t shown = 0;

@@ -57,6 +57,7 @@ private:
         return form == SolutionForm::multiMode ? n_ + 4 : form == SolutionForm::sat ? 5 : 4;
     }
     int32_t SATActivity(int32_t k) const;
+    int Place(int32_t activity, int32_t start);
     void ShowPartialSchedule();
 
     CRCPSP& engine_;
@@ -78,10 +79,6 @@ private:
 bool Claim::CreateSchedule()
 {
     schedule_.reset(CSchedule::Create(&engine_));
-    // Only the activities a SAT string leaves out are placed by the
-    // schedule's own windows; every other start is checked as given, which
-    // needs neither the windows nor the bound after each placement.
-    if (schedule_ && form != SolutionForm::sat) schedule_->windowsWanted = false;
     return schedule_ != nullptr;
 }
 
@@ -279,6 +276,15 @@ int32_t Claim::SATActivity(int32_t k) const
     return n_ + 1;
 }
 
+// Only the activities a SAT string leaves out are placed by the schedule's
+// own windows; every other start is checked as given, which needs neither
+// the windows nor the bound after each placement.
+int Claim::Place(int32_t activity, int32_t start)
+{
+    if (form == SolutionForm::sat) return schedule_->CheckAndSchedule(activity, start);
+    return schedule_->CheckAndScheduleWithoutWindows(activity, start);
+}
+
 bool Claim::PlaceStarts()
 {
     const int32_t first = FirstStartCell();
@@ -298,7 +304,7 @@ bool Claim::PlaceStarts()
             AppendFormat(report_, "%d       1       %d\n", activity + 1, start);
         else if (singleModeEngine && korvax_)
             AppendFormat(report_, "%d %d 1\n", activity + 1, start);
-        if (schedule_->CheckAndSchedule(activity, start) >= 0) continue;
+        if (Place(activity, start) >= 0) continue;
         engine_.NewBestSchedule(schedule_.get());
         ShowMessage("\n=====================================");
         ShowMessage("\nInstance %d\nError in setting activity %d to start in %d.\n", id_, activity + 1, start);

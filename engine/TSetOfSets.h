@@ -47,6 +47,17 @@ public:
 
     int32_t Count() const { return this->count; }
 
+    // Elements the table holds storage for, in its rows and in the dropped
+    // rows it keeps for reuse: its memory beyond the row pointers.
+    int64_t HeldElements() const
+    {
+        int64_t held = 0;
+        for (int32_t i = 0; i < this->count; ++i)
+            if (this->items[i]) held += this->items[i]->allocated;
+        for (int32_t k = 0; k < spare_.count; ++k) held += spare_.items[k]->allocated;
+        return held;
+    }
+
     // Sets the number of rows to n and, when size > 0, the element count of
     // every row to size. Count(0, 0) deletes every row; Count(n, 0) keeps rows
     // 0..n-1 as they are.

@@ -157,6 +157,7 @@ void CRCPSP::Reset()
     minWork.Count(0, 0);
     parallel.Count(0, 0);
     incompatible.Count(0, 0);
+    parallelListsCurrent = false;
     pmSets.Count(0, 0);
     triplets.Count(0, 0);
     transitiveSuccessors.Count(0, 0);
@@ -254,6 +255,7 @@ int32_t CRCPSP::Indicator(int32_t index)
     case 5: return distinctStarts.count;
     case 6: return distinctFinishes.count;
     case 7: {
+        UpdateParallelLists();
         int32_t pairs = 0;
         for (int32_t i = 1; i <= ActivityCount(); ++i) pairs += incompatible[i].count;
         return pairs;

@@ -80,13 +80,12 @@ public:
     TVector<char*> labels;                // owned texts made by NewText; entry 0 is "0|0"
     TSATPB sat;                           // feasible mode combinations; variable = activity + 1
     // Precedence structure and summary values.
+    // The two lists below are built by their first reader after Preprocess
+    // or an edit (UpdateParallelLists), not by Preprocess itself: most
+    // callers, as the check of a submitted schedule, ask for no bound that
+    // reads them.
     TSetOfSets<int> parallel;             // row i: activities unrelated to i by precedence
     TSetOfSets<int> incompatible;         // row i: parallel activities that cannot run with i
-    // Whether Preprocess builds the two lists above. Only the bounds read
-    // them; a caller that asks for no bound, as the check of a submitted
-    // schedule, turns this off and Preprocess leaves them empty. The
-    // caller's setting: Reset keeps it.
-    bool parallelListsWanted = true;
     int32_t cpmLength;
     int32_t durationSum;                  // longest modes
     // Stop test.
@@ -154,7 +153,9 @@ public:
     int32_t Capacity(int32_t k) { return IsResource(k) ? capacity[k - 1] : 0; }
     void SetCapacity(int32_t k, int32_t v)
     {
-        if (IsResource(k)) capacity[k - 1] = v;
+        if (!IsResource(k)) return;
+        capacity[k - 1] = v;
+        parallelListsCurrent = false;
     }
     int32_t CurrentRequirement(int32_t i, int32_t k)
     {
@@ -162,7 +163,9 @@ public:
     }
     void SetCurrentRequirement(int32_t i, int32_t k, int32_t v)
     {
-        if (IsActivity(i) && IsResource(k)) requirement[i][k - 1] = v;
+        if (!IsActivity(i) || !IsResource(k)) return;
+        requirement[i][k - 1] = v;
+        parallelListsCurrent = false;
     }
     int32_t PredecessorCount(int32_t i)
     {
@@ -233,6 +236,10 @@ public:
     void SelectExtremeModes(int32_t kind);
     int32_t MaxRequirement(int32_t i, int32_t k);
     int32_t MinRequirement(int32_t i, int32_t k);
+    // Builds `parallel` and `incompatible` (in a multi-mode instance only
+    // `parallel`) for the instance as it stands, unless they are already
+    // built for it. Every reader of the two lists calls it first.
+    void UpdateParallelLists();
     int32_t RemoveIrrelevantResources();
     // The same with the activities parallel to each activity given, as
     // ParallelActivities lists them for the current network: row i of
@@ -363,6 +370,10 @@ private:
 
     void DeclareTables();
     void FreeLabels();
+
+    // The parallel lists hold what ParallelActivities gives for the instance
+    // as it stands: Reset, Preprocess and every editing operation clear it.
+    bool parallelListsCurrent = false;
 
     // The thirteen "uLB%d" indicator names and descriptions, formed once.
     char usefulName[13][8];

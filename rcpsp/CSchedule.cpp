@@ -26,6 +26,19 @@ void FillRow(int* row, int32_t count, int c)
         std::memcpy(row + done, row, sizeof(int) * static_cast<size_t>(std::min(done, count - done)));
 }
 
+// Deletes rows from..count-1 outright and shortens the table to them. A
+// table keeps the rows it drops, with their storage, for the rows it makes
+// next; a profile takes its rows itself, so kept ones would only hold an
+// old horizon beside the live one.
+void DropRows(TSetOfSets<int>& table, int32_t from)
+{
+    for (int32_t k = from; k < table.count; ++k) {
+        delete table.items[k];
+        table.items[k] = nullptr;
+    }
+    if (from < table.count) table.Count(from, 0);
+}
+
 }  // namespace
 
 CSchedule::CSchedule(CRCPSP* owner, bool noReset)
@@ -57,25 +70,33 @@ int32_t CSchedule::ActivityCount() const { return engine ? engine->duration.coun
 // hold leaves an empty profile and profileHeld false, which the caller of
 // Create turns into its out-of-memory message. Past 2^28 cells (a gigabyte) the
 // horizon counts as one that cannot be held even where the system would
-// promise the memory: filling it would exhaust the machine instead.
+// promise the memory: filling it would exhaust the machine instead. The
+// profile holds the memory of the live one and no more: a row of the right
+// length is kept, any other row gives its cells back before new ones are
+// taken, rows past the resources go, and a failure part-way drops every row.
 bool CSchedule::AllocateProfile(int32_t resources, int32_t length)
 {
-    profile.Count(0, 0);
-    if (static_cast<int64_t>(resources) * length > kMaxProfileCells) return false;
+    if (resources < 0) resources = 0;
+    if (length < 0) length = 0;
+    if (static_cast<int64_t>(resources) * length > kMaxProfileCells) {
+        DropRows(profile, 0);
+        return false;
+    }
+    DropRows(profile, resources);
     profile.Count(resources, 0);
     for (int32_t k = 0; k < resources; ++k) {
-        auto* row = new (std::nothrow) TVector<int>();
-        int* cells = length > 0 ? new (std::nothrow) int[static_cast<size_t>(length)] : nullptr;
-        if (!row || (length > 0 && !cells)) {
-            delete row;
-            delete[] cells;
-            profile.Count(0, 0);
+        TVector<int>*& row = profile.items[k];
+        if (!row) row = new (std::nothrow) TVector<int>();
+        if (row && row->allocated != length) {
+            delete[] row->items;
+            row->items = length > 0 ? new (std::nothrow) int[static_cast<size_t>(length)] : nullptr;
+            row->allocated = row->items ? length : 0;
+        }
+        if (!row || row->allocated != length) {
+            DropRows(profile, 0);
             return false;
         }
-        row->items = cells;
-        row->allocated = length;
         row->count = length;
-        profile.items[k] = row;
     }
     return true;
 }
@@ -90,6 +111,7 @@ void CSchedule::Reset()
     scheduledCount = 0;
     placedReal = 0;
     windowsSettled = false;
+    windowsBehind = false;
     inPrefix = true;
     lagging = false;
     prefix = 0;
@@ -102,12 +124,9 @@ void CSchedule::Reset()
     const int32_t resources = engine ? engine->ResourceCount() : 0;
     int32_t length = engine ? engine->durationSum : 0;
     if (engine && engine->upperBound > length) length = engine->upperBound;
-    if (length < 0) length = 0;
     // A reset of the same shape (the profile test resets once per pass)
     // refills the rows it has.
-    bool reuse = profileHeld && profile.count == resources;
-    for (int32_t k = 0; k < profile.count && reuse; ++k) reuse = profile.items[k]->count == length;
-    if (!reuse) profileHeld = AllocateProfile(resources, length);
+    profileHeld = AllocateProfile(resources, length);
     overbooked = false;
     for (int32_t k = 0; k < profile.count; ++k) {
         TVector<int>& row = *profile.items[k];
@@ -146,7 +165,6 @@ CSchedule* CSchedule::Clone()
     copy->scheduledCount = scheduledCount;
     copy->placedReal = placedReal;
     copy->deferPushes = deferPushes;
-    copy->windowsWanted = windowsWanted;
     copy->inPrefix = inPrefix;
     copy->prefix = prefix;
     return copy;
@@ -217,6 +235,12 @@ bool CSchedule::WindowsLoaded() const
     return earliestStart.count >= n && latestStart.count >= n;
 }
 
+// The engine's windows, with every activity placed so far fixed at its
+// start and pushed on, in index order as the chain fixes a partial
+// schedule: windows loaded after some placements must hold them too, or an
+// activity placed by its window could start before a placed predecessor
+// ends. The bound is the one the windows give, the upper bound once one of
+// them has emptied.
 void CSchedule::LoadWindows()
 {
     const int32_t n = ActivityCount();
@@ -227,9 +251,18 @@ void CSchedule::LoadWindows()
         latestStart.items[i] = i < engine->latestStart.count ? engine->latestStart.items[i] : 0;
     }
     windowsSettled = false;
+    windowsBehind = false;
     lagging = false;
     tailState = 0;
-    if (n > 0) bound = earliestStart.items[n - 1];
+    bool emptied = false;
+    for (int32_t i = 0; i < n && i < starts.count; ++i) {
+        const int t = starts.items[i];
+        if (t < 0) continue;
+        earliestStart.items[i] = t;
+        latestStart.items[i] = t;
+        if (engine->PropagateWindows(earliestStart, latestStart, i, -1, 0)) emptied = true;
+    }
+    if (n > 0) bound = emptied ? engine->upperBound : earliestStart.items[n - 1];
 }
 
 void CSchedule::AskBound(bool settled)
@@ -285,26 +318,22 @@ void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
 {
     if (!engine) return;
     const int32_t n = ActivityCount();
-    Settle();
-    if (a >= 0 && a < n && t >= 0) {
-        bool settled = false;
-        if (update) {
-            if ((a == 0 && t == 0) || !WindowsLoaded()) LoadWindows();
-            // The windows stay what the chain would recompute when they were
-            // so before and the new start lies inside its window.
-            settled = SettledStillHolds() && earliestStart.items[a] <= t && t <= latestStart.items[a];
-        }
+    const bool placement = a >= 0 && a < n && t >= 0;
+    if (placement && !update) {
+        // Nothing here reads the windows: they catch up when next read.
         Record(a, t);
-        if (update) {
-            latestStart.items[a] = t;
-            earliestStart.items[a] = t;
-            if (engine->PropagateWindows(earliestStart, latestStart, a, -1, 0)) {
-                bound = engine->upperBound;
-                return;
-            }
-            AskBound(settled);
-        }
+        windowsBehind = true;
         CompletionTest();
+        return;
+    }
+    Settle();
+    if (placement) {
+        if ((a == 0 && t == 0) || !WindowsLoaded()) LoadWindows();
+        // The windows stay what the chain would recompute when they were so
+        // before and the new start lies inside its window.
+        const bool settled = SettledStillHolds() && earliestStart.items[a] <= t && t <= latestStart.items[a];
+        Record(a, t);
+        FixWindow(a, t, settled);
         return;
     }
     if (a == -1) {
@@ -331,15 +360,23 @@ void CSchedule::Schedule(int a, int t, bool update, int advance, int givenBound)
         if (g < 0 || g >= n) return;
         if (!WindowsLoaded()) LoadWindows();
         windowsSettled = false;
-        latestStart.items[g] = t;
-        earliestStart.items[g] = t;
-        if (engine->PropagateWindows(earliestStart, latestStart, g, -1, 0)) {
-            bound = engine->upperBound;
-            return;
-        }
-        AskBound(false);
-        CompletionTest();
+        FixWindow(g, t, false);
     }
+}
+
+// Activity g's window closed at t and pushed on; then the bound and the
+// completion test, unless some window emptied (the bound is then the upper
+// bound).
+void CSchedule::FixWindow(int g, int t, bool settled)
+{
+    latestStart.items[g] = t;
+    earliestStart.items[g] = t;
+    if (engine->PropagateWindows(earliestStart, latestStart, g, -1, 0)) {
+        bound = engine->upperBound;
+        return;
+    }
+    AskBound(settled);
+    CompletionTest();
 }
 
 void CSchedule::Unschedule(int activity, int start, bool warn)
@@ -390,6 +427,26 @@ int CSchedule::ScheduleEarliest(int i)
 int CSchedule::CheckAndSchedule(int i, int t)
 {
     if (!engine || i < 0 || i >= ActivityCount()) return -1;
+    const int result = Check(i, t);
+    // A start that fits goes in with the windows following it, deferred
+    // where that gives the same result.
+    if (result >= 0 && !PlaceDeferred(i, t)) Schedule(i, t, true, -1, -1);
+    return result;
+}
+
+int CSchedule::CheckAndScheduleWithoutWindows(int i, int t)
+{
+    if (!engine || i < 0 || i >= ActivityCount()) return -1;
+    const int result = Check(i, t);
+    if (result >= 0) Schedule(i, t, false, -1, -1);
+    return result;
+}
+
+// The checks of a submitted start, in their order: t when it fits, else
+// the negative answer with its message printed. Only the engine's windows,
+// the starts and the profile are read, never the schedule's own windows.
+int CSchedule::Check(int i, int t)
+{
     const bool inWindow = i < engine->earliestStart.count && i < engine->latestStart.count &&
                           t >= engine->earliestStart.items[i] && t <= engine->latestStart.items[i];
     if (!inWindow) {
@@ -406,10 +463,7 @@ int CSchedule::CheckAndSchedule(int i, int t)
             return -1;
         }
     }
-    if (FitsPlainly(i, t)) {
-        PlaceChecked(i, t);
-        return t;
-    }
+    if (FitsPlainly(i, t)) return t;
     const int d = engine->Duration(i);
     const int32_t resources = engine->ResourceCount();
     for (int o = d - 1; o >= 0; --o) {
@@ -425,19 +479,7 @@ int CSchedule::CheckAndSchedule(int i, int t)
             }
         }
     }
-    PlaceChecked(i, t);
     return t;
-}
-
-// A start CheckAndSchedule found fitting goes in with the windows following
-// it, deferred where that gives the same result, or without them when they
-// are not wanted.
-void CSchedule::PlaceChecked(int a, int t)
-{
-    if (!windowsWanted)
-        Schedule(a, t, false, -1, -1);
-    else if (!PlaceDeferred(a, t))
-        Schedule(a, t, true, -1, -1);
 }
 
 // The longest way from every activity to the sink, once per loaded windows;
@@ -487,6 +529,12 @@ void CSchedule::PushThrough(int32_t end)
 
 void CSchedule::Settle()
 {
+    if (windowsBehind) {
+        // Windows not loaded yet take every start when they are loaded.
+        windowsBehind = false;
+        if (WindowsLoaded()) LoadWindows();
+        return;
+    }
     if (!lagging) return;
     PushThrough(ActivityCount());
     lagging = false;
@@ -506,7 +554,7 @@ void CSchedule::Settle()
 // False leaves the placement to Schedule.
 bool CSchedule::PlaceDeferred(int a, int t)
 {
-    if (!deferPushes || !engine || !inPrefix || a != prefix || a <= 0) return false;
+    if (!deferPushes || !engine || windowsBehind || !inPrefix || a != prefix || a <= 0) return false;
     const int32_t n = ActivityCount();
     if (a >= n || !WindowsLoaded() || starts.count < n) return false;
     if (LowerBoundLevel() != 0 || engine->parameterValue[4] == 2) return false;

@@ -5,8 +5,10 @@
 // Placements with window update propagate the new start and ask the engine's
 // lower-bound chain for the bound; a complete schedule that beats the
 // engine's upper bound is handed to the engine as its best schedule. Checked
-// placements in index order (the results upload) push their starts on in
-// one sweep instead, with the same answers and bounds (see deferPushes).
+// placements in index order push their starts on in one sweep instead, with
+// the same answers and bounds (see deferPushes). Placements without window
+// update leave the windows behind the starts; whatever reads the windows
+// next brings them up to every placed start first (see Settle).
 #pragma once
 
 #include <cstdint>
@@ -44,24 +46,23 @@ public:
 
     int ScheduleEarliest(int activity);
     int CheckAndSchedule(int activity, int time);
+    // The checks of CheckAndSchedule, with the same answers and messages,
+    // but a start that fits is placed without window update: neither the
+    // windows nor the bound follow it until something reads them. For a
+    // caller that asks no more than whether each start fits, as the check
+    // of a submitted schedule without a SAT part.
+    int CheckAndScheduleWithoutWindows(int activity, int time);
     int LowerBoundLevel();
 
     // Checked placements in index order push each start on to the later
     // activities only when the next one is placed: the windows of the
     // activities not yet placed may then lag behind (the sink's never does;
     // the next one's is brought up to date when it is placed). Settle brings
-    // every window up to date; every other operation settles first. False:
+    // every window up to date, also after placements without window update;
+    // every other operation that reads the windows settles first. False:
     // every placement pushes at once.
     bool deferPushes = true;
     void Settle();
-
-    // False: a checked placement keeps the start and the resource profile
-    // only, and neither the windows nor the bound follow it. For a caller
-    // that asks no more than whether each start fits (the check of a
-    // submitted schedule without a SAT part): the answers of CheckAndSchedule
-    // and the completion test do not read them. ScheduleEarliest, which
-    // does, is not for such a schedule.
-    bool windowsWanted = true;
 
     // False when the last Reset could not allocate the whole profile; the
     // profile then has no rows and every instant reads as having no capacity.
@@ -75,19 +76,23 @@ private:
     bool WindowsLoaded() const;
     void LoadWindows();
     void Take(int activity, int time, int sign);
+    int Check(int activity, int time);
     void AskBound(bool settled);
     void CompletionTest();
+    void FixWindow(int activity, int time, bool settled);
     bool SettledStillHolds();
     void Record(int activity, int time);
     bool AllocateProfile(int32_t resources, int32_t length);
     bool FitsPlainly(int activity, int time) const;
     bool PlaceDeferred(int activity, int time);
-    void PlaceChecked(int activity, int time);
     bool TailsReady();
     void PushThrough(int32_t end);
 
     bool profileHeld = false;
     bool overbooked = false;  // some free capacity below 0
+    // Some activity was placed without window update since the windows were
+    // loaded: they do not yet hold its start.
+    bool windowsBehind = false;
     // The windows are what the chain's ApplyPartialSchedule would make of
     // them for the placed activities, as of this upper bound and these
     // engine windows of the sink: the chain then skips that work (see

@@ -42,6 +42,7 @@ int CRCPSP::IncompatibleSetBound(int a, TVector<int>& es, TVector<int>& ls)
 {
     const int32_t n = duration.count;
     if (n < 1) return 0;
+    UpdateParallelLists();
     TVector<int> ownES, ownLS;
     // Windows of its own at the horizon of the current upper bound: at the
     // critical-path length they would call activities apart that an optimal
@@ -156,6 +157,7 @@ int CRCPSP::IncompatiblePairsBound(int a, TVector<int>& es, TVector<int>& ls)
     if (variant == 2) return 0;
     const int32_t n = duration.count;
     if (n < 1) return 0;
+    UpdateParallelLists();
     TVector<int> ownES, ownLS;
     if (a < 3) CriticalPath(ownES, &ownLS, 0);
     TVector<int>& e = a < 3 ? ownES : es;

@@ -93,6 +93,7 @@ std::vector<int32_t> Distinct(const TVector<int>& v)
 
 void CRCPSP::SetActivityCount(int32_t n)
 {
+    parallelListsCurrent = false;
     if (n <= 0) {
         duration.Count(0);
         predecessors.Count(0, 0);
@@ -128,6 +129,7 @@ void CRCPSP::SetActivityCount(int32_t n)
 void CRCPSP::SetResourceCount(int32_t r)
 {
     if (r < 0) return;
+    parallelListsCurrent = false;
     capacity.Count(r);
     maxRequirement.Count(r);
 }
@@ -136,6 +138,7 @@ void CRCPSP::AddPrecedence(int32_t a, int32_t b)
 {
     int32_t n = ActivityCount();
     if (a < 1 || a >= b || b > n) return;
+    parallelListsCurrent = false;
     successors[a].Add(b);
     predecessors[b].Add(a);
     // b stands among the successors of the source exactly when the source
@@ -152,6 +155,7 @@ void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs
 {
     const int32_t n = ActivityCount();
     if (n < 1) return;
+    parallelListsCurrent = false;
     // The appends are those of AddPrecedence, in arc order. A removal only
     // ever takes a dummy from a real activity's list, or a real activity
     // from a dummy's list, and no append adds either: each list can be
@@ -207,6 +211,7 @@ void CRCPSP::SetUpperBound(int32_t ub)
 void CRCPSP::RemoveResource(int32_t k)
 {
     if (!IsResource(k)) return;
+    parallelListsCurrent = false;
     int32_t n = ActivityCount();
     RemoveAt(maxRequirement, k - 1);
     for (int32_t i = 0; i <= n; ++i) {
@@ -225,6 +230,7 @@ void CRCPSP::RemoveResource(int32_t k)
 void CRCPSP::RemoveActivity(int32_t a)
 {
     if (!IsActivity(a)) return;
+    parallelListsCurrent = false;
     int32_t n = ActivityCount();
     // Work on copies: the bridges edit the rows of a's neighbours.
     TVector<int> before = predecessors[a];
@@ -305,6 +311,7 @@ void CRCPSP::RemoveActivity(int32_t a)
 void CRCPSP::SetMultiMode(int32_t flag)
 {
     multiMode = flag;
+    parallelListsCurrent = false;
     if (!flag) return;
     int32_t rows = duration.count;
     renewableCount = ResourceCount();
@@ -330,6 +337,7 @@ void CRCPSP::SelectMode(int32_t i, int32_t m)
     // indicators select modes over and over.
     const ModeRows rows = ModeRowsOf(*this, i);
     if (m < 1 || m > rows.modes) return;
+    parallelListsCurrent = false;
     selectedMode[i] = m;
     duration.items[i] = rows.Duration(m);
     int* current = RowOf(requirement, i).items;

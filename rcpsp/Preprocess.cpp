@@ -1,7 +1,7 @@
 // Preprocessing turns a loaded or edited instance into a ready one (bounds,
-// windows, work tables, parallel lists); the reductions simplify an instance
-// for the set initiation: resources that never bind, dominated modes and
-// modes that can never be used.
+// windows, work tables; the parallel lists on first use); the reductions
+// simplify an instance for the set initiation: resources that never bind,
+// dominated modes and modes that can never be used.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -100,12 +100,16 @@ void CRCPSP::Preprocess()
 
     capacityBound = CapacityLowerBound(nullptr, nullptr);
     CriticalPath(earliestStart, &latestStart, upperBound);
-    if (parallelListsWanted) {
-        ParallelActivities(parallel, multiMode ? nullptr : &incompatible);
-    } else {
-        parallel.Count(0, 0);
-        incompatible.Count(0, 0);
-    }
+    parallelListsCurrent = false;
+}
+
+void CRCPSP::UpdateParallelLists()
+{
+    if (parallelListsCurrent) return;
+    // A multi-mode instance gets no incompatible lists: whether two of its
+    // activities clash depends on modes not yet chosen.
+    ParallelActivities(parallel, multiMode ? nullptr : &incompatible);
+    parallelListsCurrent = true;
 }
 
 void CRCPSP::SelectExtremeModes(int32_t kind)

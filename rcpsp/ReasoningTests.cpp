@@ -43,6 +43,7 @@ int CRCPSP::PairReasoningTest(TVector<int>& es, TVector<int>& ls)
     const int32_t n = duration.count;
     TVector<int> e, l;
     if (!ReasoningWindows(es, ls, e, l)) return 0;
+    UpdateParallelLists();
     bool derived = false;
 
     // The scan starts again at activity 1 after every derived precedence

@@ -95,6 +95,118 @@ private:
     bool empty = true;
 };
 
+
+// The requirements the clash tests read, need[i * R + k - 1] for activity i
+// and resource k: those of the real activities that have a parallel one.
+// The others (the source and the sink among them) and the entries past a
+// short requirement row read 0; only the rows read here are created.
+std::vector<int32_t> ParallelNeeds(CRCPSP& engine, BitRows& unrelated)
+{
+    const int32_t n = engine.duration.count;
+    const int32_t resources = engine.ResourceCount();
+    const size_t stride = static_cast<size_t>(resources > 0 ? resources : 0);
+    std::vector<int32_t> need(static_cast<size_t>(n) * stride, 0);
+    for (int32_t i = 0; i < n && resources > 0; ++i) {
+        const uint64_t* others = unrelated.Row(i);
+        bool alone = true;
+        for (int32_t w = 0; w < unrelated.words && alone; ++w) alone = others[w] == 0;
+        if (!engine.IsActivity(i) || alone) continue;
+        const TVector<int>& row = engine.requirement[i];
+        for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k) need[i * stride + k - 1] = row.items[k - 1];
+    }
+    return need;
+}
+
+// Which activities clash with which: g clashes with j when some resource k
+// lacks room for both, r(j, k) + r(g, k) > C(k), that is when r(g, k) lies
+// above the bound C(k) - r(j, k). The activities are ranked by requirement
+// once per resource; the rows of j then come in blocks of 64. Within a
+// block, its bounds taken in rising order, the activities above the bound
+// only shrink, from all of them, one removal at a time, and each j takes the
+// set that is left as a whole row of words.
+class ClashSweep {
+public:
+    ClashSweep(std::vector<int32_t> needs, const TVector<int>& capacities, int32_t activities)
+        : need(std::move(needs)), capacity(capacities), n(activities),
+          resources(activities > 0 ? static_cast<int32_t>(need.size() / static_cast<size_t>(activities)) : 0),
+          words((activities + 63) / 64), ranked(need.size()), clash(static_cast<size_t>(64) * static_cast<size_t>(words)),
+          exceeding(static_cast<size_t>(words))
+    {
+        Rank();
+    }
+
+    // The clash rows of the block of activities first..last-1 (at most 64):
+    // row j - first, of `words` words, holds the activities that clash with j.
+    // Valid until the next call.
+    const uint64_t* Block(int32_t first, int32_t last)
+    {
+        std::fill(clash.begin(), clash.end(), 0);
+        for (int32_t k = 0; k < resources; ++k) SweepResource(k, first, last);
+        return clash.data();
+    }
+
+private:
+    int32_t Need(int32_t g, int32_t k) const { return need[static_cast<size_t>(g) * static_cast<size_t>(resources) + k]; }
+    int32_t* Order(int32_t k) { return ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n); }
+
+    // Per resource, the activities in ascending order of their requirement.
+    // Each sort key packs a requirement above its activity. Flipping the
+    // sign bit (^ INT32_MIN) maps the signed requirements in order onto
+    // unsigned 32-bit values, INT32_MIN to 0 and INT32_MAX to the largest, so
+    // that the keys sort as the requirements do. The order among equal
+    // requirements does not matter: the sweep drops all of them at once.
+    void Rank()
+    {
+        std::vector<uint64_t> keys(static_cast<size_t>(n));
+        for (int32_t k = 0; k < resources; ++k) {
+            for (int32_t g = 0; g < n; ++g) {
+                const uint64_t level = static_cast<uint32_t>(Need(g, k) ^ INT32_MIN);
+                keys[static_cast<size_t>(g)] = level << 32 | static_cast<uint32_t>(g);
+            }
+            std::sort(keys.begin(), keys.end());
+            int32_t* order = Order(k);
+            for (int32_t g = 0; g < n; ++g) order[g] = static_cast<int32_t>(keys[static_cast<size_t>(g)] & 0xFFFFFFFFu);
+        }
+    }
+
+    // Adds to the block's rows the activities that clash with its members on
+    // resource k.
+    void SweepResource(int32_t k, int32_t first, int32_t last)
+    {
+        const int32_t* order = Order(k);
+        // The block's bounds, each packed with its activity's place in the
+        // block (6 bits) over the bound moved above 0 (it lies within 2^33
+        // of 0), so that they sort by bound.
+        bounds.clear();
+        for (int32_t j = first; j < last; ++j) {
+            const int64_t bound = static_cast<int64_t>(capacity.items[k]) - Need(j, k);
+            bounds.push_back(static_cast<uint64_t>(bound + (int64_t{1} << 33)) << 6 | static_cast<uint64_t>(j - first));
+        }
+        std::sort(bounds.begin(), bounds.end());
+        std::fill(exceeding.begin(), exceeding.end(), ~uint64_t{0});
+        if (n & 63) exceeding.back() = (uint64_t{1} << (n & 63)) - 1;
+        int32_t dropped = 0;
+        for (const uint64_t key : bounds) {
+            const int64_t bound = static_cast<int64_t>(key >> 6) - (int64_t{1} << 33);
+            for (; dropped < n && Need(order[dropped], k) <= bound; ++dropped)
+                exceeding[static_cast<size_t>(order[dropped] >> 6)] &= ~(uint64_t{1} << (order[dropped] & 63));
+            if (dropped == n) break;  // nothing exceeds the rest of the bounds
+            uint64_t* row = clash.data() + static_cast<size_t>(key & 63) * static_cast<size_t>(words);
+            for (int32_t w = 0; w < words; ++w) row[w] |= exceeding[static_cast<size_t>(w)];
+        }
+    }
+
+    std::vector<int32_t> need;
+    const TVector<int>& capacity;
+    int32_t n;
+    int32_t resources;
+    int32_t words;
+    std::vector<int32_t> ranked;     // per resource, n activities
+    std::vector<uint64_t> clash;     // 64 rows of `words` words
+    std::vector<uint64_t> exceeding; // the activities above the bound at hand
+    std::vector<uint64_t> bounds;
+};
+
 }  // namespace
 
 int CRCPSP::CriticalPath(TVector<int>& es, TVector<int>* ls, int horizon, TVector<int>* subset,
@@ -291,77 +403,17 @@ void CRCPSP::ParallelActivities(TSetOfSets<int>& parallelTable, TSetOfSets<int>*
     }
 
     incompatibleTable->Count(n, 0);
-    const int32_t resources = ResourceCount();
-    // The requirements of every activity that has a parallel one, read once.
-    // Only the rows the pair tests need are read (reading a row creates it);
-    // the source, the sink and entries past a short row need nothing.
-    const size_t stride = static_cast<size_t>(resources > 0 ? resources : 0);
-    std::vector<int64_t> need(static_cast<size_t>(n) * stride, 0);
-    for (int32_t i = 0; i < n && resources > 0; ++i) {
-        const uint64_t* others = unrelated.Row(i);
-        bool alone = true;
-        for (int32_t w = 0; w < unrelated.words && alone; ++w) alone = others[w] == 0;
-        if (!IsActivity(i) || alone) continue;
-        const TVector<int>& row = requirement[i];
-        for (int32_t k = 1; k <= resources && k - 1 < row.count; ++k) need[i * stride + k - 1] = row.items[k - 1];
-    }
-
-    // Activity g clashes with j when some resource k lacks room for both:
-    // r(j, k) + r(g, k) > C(k), that is r(g, k) above the bound C(k) - r(j, k).
-    // Per resource the activities are ranked by requirement once; the rows
-    // of j then come in blocks of 64. Within a block, taken by rising bound,
-    // the activities above the bound only shrink, from all of them, one
-    // removal at a time, and each j takes the set that is left as a whole
-    // row of words. A block holds the clash rows of its 64 activities only.
-    // The ranking sorts keys of requirement and activity packed into one
-    // word; the order among equal requirements does not matter, as the sweep
-    // drops all of them at once.
+    ClashSweep sweep(ParallelNeeds(*this, unrelated), capacity, n);
     const int32_t words = unrelated.words;
-    std::vector<int32_t> ranked(static_cast<size_t>(n) * stride);
-    std::vector<uint64_t> keys(static_cast<size_t>(n));
-    for (int32_t k = 0; k < resources; ++k) {
-        for (int32_t g = 0; g < n; ++g) {
-            const uint64_t level = static_cast<uint32_t>(static_cast<int32_t>(need[g * stride + k]) ^ INT32_MIN);
-            keys[static_cast<size_t>(g)] = level << 32 | static_cast<uint32_t>(g);
-        }
-        std::sort(keys.begin(), keys.end());
-        int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
-        for (int32_t g = 0; g < n; ++g) order[g] = static_cast<int32_t>(keys[static_cast<size_t>(g)] & 0xFFFFFFFFu);
-    }
-    std::vector<uint64_t> clash(static_cast<size_t>(64) * static_cast<size_t>(words));
-    std::vector<uint64_t> exceeding(static_cast<size_t>(words));
-    // A block's bounds, each packed with its activity's place in the block
-    // (6 bits) over the bound moved above 0 (it lies within 2^33 of 0).
-    std::vector<uint64_t> bounds;
     std::vector<uint64_t> apart(static_cast<size_t>(words));
     for (int32_t first = 0; first < n; first += 64) {
         const int32_t last = std::min(n, first + 64);
-        std::fill(clash.begin(), clash.end(), 0);
-        for (int32_t k = 0; k < resources; ++k) {
-            const int32_t* order = ranked.data() + static_cast<size_t>(k) * static_cast<size_t>(n);
-            bounds.clear();
-            for (int32_t j = first; j < last; ++j) {
-                const int64_t bound = capacity.items[k] - need[j * stride + k];
-                bounds.push_back(static_cast<uint64_t>(bound + (int64_t{1} << 33)) << 6 | static_cast<uint64_t>(j - first));
-            }
-            std::sort(bounds.begin(), bounds.end());
-            std::fill(exceeding.begin(), exceeding.end(), ~uint64_t{0});
-            if (n & 63) exceeding.back() = (uint64_t{1} << (n & 63)) - 1;
-            int32_t dropped = 0;
-            for (const uint64_t key : bounds) {
-                const int64_t bound = static_cast<int64_t>(key >> 6) - (int64_t{1} << 33);
-                for (; dropped < n && need[order[dropped] * stride + k] <= bound; ++dropped)
-                    exceeding[static_cast<size_t>(order[dropped] >> 6)] &= ~(uint64_t{1} << (order[dropped] & 63));
-                if (dropped == n) break;  // nothing exceeds the rest of the bounds
-                uint64_t* row = clash.data() + static_cast<size_t>(key & 63) * static_cast<size_t>(words);
-                for (int32_t w = 0; w < words; ++w) row[w] |= exceeding[static_cast<size_t>(w)];
-            }
-        }
+        const uint64_t* clash = sweep.Block(first, last);
         // The parallel activities that clash with j move to its incompatible
         // row; both rows stay ascending.
         for (int32_t j = first; j < last; ++j) {
             uint64_t* row = unrelated.Row(j);
-            const uint64_t* against = clash.data() + static_cast<size_t>(j - first) * static_cast<size_t>(words);
+            const uint64_t* against = clash + static_cast<size_t>(j - first) * static_cast<size_t>(words);
             for (int32_t w = 0; w < words; ++w) {
                 apart[static_cast<size_t>(w)] = row[w] & against[w];
                 row[w] &= ~against[w];

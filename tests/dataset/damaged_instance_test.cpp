@@ -246,8 +246,9 @@ TEST(DamagedInstanceBase, TheUndamagedFilesLoad)
 namespace {
 
 // A genuine instance too large for the memory the program may use: 12,000
-// activities without precedences have 12,000 parallel activities each. Its
-// row fails with a message and the row after it is computed. Run as the
+// activities without precedences have 12,000 parallel activities each, which
+// the simplification of the reset lists. Its row fails with a message and
+// the row after it is computed. Run as the
 // program itself under a limit on its address space, which the sanitizers'
 // shadow memory would not fit in.
 TEST(InstanceTooLargeForMemory, FailsItsRowAndTheNextRowIsComputed)
@@ -271,10 +272,7 @@ TEST(InstanceTooLargeForMemory, FailsItsRowAndTheNextRowIsComputed)
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
     EXPECT_EQ(pclose(pipe), 0) << output;
-    EXPECT_EQ(output.rfind("\nInstance 1, file ./big.rcp: not enough memory for this instance.\nNew results:\n"
-                           " 1 new lower bounds",
-                           0),
-              0u)
+    EXPECT_EQ(output.rfind("\nInstance 1: not enough memory for this instance.\nNew results:\n 1 new lower bounds", 0), 0u)
         << output;
     const std::string text = ReadFile(scratch / "set.csv");
     EXPECT_NE(text.find("\n1;big.rcp;0;0;-1;-1;"), std::string::npos) << text;

@@ -262,6 +262,8 @@ TEST(EngineObject, IndicatorsOfAnInstance)
     engine.boundUseful[0][2] = 1;
     engine.boundUseful[3][2] = 2;
     engine.boundUseful[1][12] = 5;
+    // Lists of the engine's own, made by hand to show what is counted.
+    engine.UpdateParallelLists();
     engine.incompatible.Count(0, 0);
     engine.incompatible[1].Add(3);
     engine.incompatible[3].Add(1);

@@ -54,6 +54,7 @@ TEST(PrecedenceLists, ClosureParallelAndIncompatibleAcrossWordBoundaries)
 
         TSetOfSets<int> after, before;
         engine.PrecedenceClosure(after, &before);
+        engine.UpdateParallelLists();
         for (int i = 0; i < n; ++i) {
             std::vector<int> earlier, parallel, apart;
             for (int j = 0; j < n; ++j) {

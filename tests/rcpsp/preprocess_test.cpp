@@ -37,7 +37,9 @@ TEST(Preprocess, SingleModeChain)
     EXPECT_EQ(Values(engine.cpmLatestStart), (Row{0, 0, 3, 7}));
     EXPECT_EQ(Values(engine.earliestStart), (Row{0, 0, 3, 7}));
     EXPECT_EQ(Values(engine.latestStart), (Row{0, 0, 3, 7}));
-    EXPECT_EQ(engine.parallel[1].Count(), 0);
+    engine.UpdateParallelLists();
+    EXPECT_EQ(Values(engine.parallel[1]), Row{});
+    EXPECT_EQ(Values(engine.incompatible[1]), Row{});
 
     EXPECT_EQ(engine.RemoveIrrelevantResources(), 1);  // total 4 <= 5
     EXPECT_EQ(engine.ResourceCount(), 0);
@@ -57,6 +59,7 @@ TEST(Preprocess, CapacityBoundRaisesTheLowerBound)
     EXPECT_EQ(engine.LatestStart(1), 4);
     EXPECT_EQ(engine.cpmLatestStart[1], 0);
     // Every pair needs 2 of a capacity of 1: incompatible, none parallel.
+    engine.UpdateParallelLists();
     EXPECT_EQ(Values(engine.incompatible[1]), (Row{2, 3}));
     EXPECT_EQ(engine.parallel[1].Count(), 0);
     EXPECT_EQ(engine.Indicator(7), 6);
@@ -87,6 +90,8 @@ TEST(Preprocess, MultiModeInstance)
     EXPECT_EQ(Values(engine.cpmEarliestStart), (Row{0, 0, 3, 5}));
     EXPECT_EQ(Values(engine.latestStart), (Row{4, 4, 7, 9}));
     // Multi-mode instances get no incompatible lists.
+    engine.UpdateParallelLists();
+    EXPECT_EQ(Values(engine.parallel[1]), Row{});
     EXPECT_EQ(engine.incompatible.Count(), 0);
 }
 
@@ -151,6 +156,7 @@ TEST(Preprocess, SourceAndSinkOnlyLeaveNothingOfThePreviousInstance)
     EXPECT_EQ(engine.capacityBound, 0);
     EXPECT_EQ(Values(engine.maxRequirement), Row{0});
     EXPECT_EQ(engine.networkIndicators.Count(), 0);
+    engine.UpdateParallelLists();
     EXPECT_EQ(engine.parallel.Count(), 2);
     for (int i = 0; i < engine.incompatible.Count(); ++i) EXPECT_EQ(engine.incompatible[i].Count(), 0) << i;
     // Without real activities the resource never binds, whatever its capacity.
@@ -210,10 +216,11 @@ TEST_P(IrrelevantResourcesTest, RemovesResourcesThatNeverBind)
     Build(engine, c.instance);
     EXPECT_EQ(engine.RemoveIrrelevantResources(), c.removed);
     EXPECT_EQ(Values(engine.capacity), c.capacities);
-    // The same from the lists the preprocessing built, where activities that
-    // clash stand among the incompatible ones instead of the parallel ones.
+    // The same from the engine's own lists, where activities that clash
+    // stand among the incompatible ones instead of the parallel ones.
     CRCPSP listed;
     Build(listed, c.instance);
+    listed.UpdateParallelLists();
     EXPECT_EQ(listed.RemoveIrrelevantResources(listed.parallel, &listed.incompatible), c.removed);
     EXPECT_EQ(Values(listed.capacity), c.capacities);
 }
@@ -280,10 +287,11 @@ TEST(Preprocess, IrrelevantResourcesOfLargeRandomNetworks)
         Build(engine, instance);
         EXPECT_EQ(engine.RemoveIrrelevantResources(), r - static_cast<int>(kept.size())) << "round " << round;
         EXPECT_EQ(Values(engine.capacity), kept) << "round " << round;
-        // The same verdicts from the parallel and incompatible lists the
-        // preprocessing built, as the set initiation passes them.
+        // The same verdicts from the engine's parallel and incompatible
+        // lists.
         CRCPSP listed;
         Build(listed, instance);
+        listed.UpdateParallelLists();
         EXPECT_EQ(listed.RemoveIrrelevantResources(listed.parallel, &listed.incompatible),
                   r - static_cast<int>(kept.size()))
             << "round " << round;
@@ -513,29 +521,81 @@ TEST(Preprocess, ReductionsAlternateUntilNothingChanges)
 
 }  // namespace
 
-// An engine that wants no parallel lists (the check of submitted schedules)
-// gets the same windows and bounds from Preprocess, and no list at all, not
-// even one left from an earlier instance.
-TEST(Preprocess, WithoutParallelListsEverythingElseIsTheSame)
+namespace {
+
+// The bounds that read the parallel lists, asked with the engine's own
+// windows before any activity is placed.
+struct ListBounds {
+    int incompatibleSet;
+    int chain;
+    int incompatiblePairs;
+};
+
+ListBounds BoundsOf(CRCPSP& engine)
 {
-    std::mt19937 random(6606);
-    CRCPSP without;
-    for (int round = 0; round < 100; ++round) {
-        const SingleModeInstance instance = test_rcpsp::RandomInstance(random, {30, 3, 5, 8, 0.15});
-        CRCPSP with;
-        Build(with, instance);
-        without.parallelListsWanted = round % 10 != 0;  // now and then an instance with lists before
-        Build(without, instance);
-        without.parallelListsWanted = false;
-        without.Preprocess();
-        EXPECT_EQ(without.parallel.Count(), 0);
-        EXPECT_EQ(without.incompatible.Count(), 0);
-        EXPECT_GT(with.parallel.Count(), 0);
-        EXPECT_EQ(Values(without.earliestStart), Values(with.earliestStart)) << "round " << round;
-        EXPECT_EQ(Values(without.latestStart), Values(with.latestStart)) << "round " << round;
-        EXPECT_EQ(without.lowerBound, with.lowerBound);
-        EXPECT_EQ(without.upperBound, with.upperBound);
-        EXPECT_EQ(without.capacityBound, with.capacityBound);
-        EXPECT_EQ(without.cpmLength, with.cpmLength);
+    TVector<int> es = engine.earliestStart, ls = engine.latestStart, starts;
+    for (int i = 0; i < engine.duration.Count(); ++i) starts.Add(-1);
+    ListBounds bounds{};
+    bounds.incompatibleSet = engine.IncompatibleSetBound(0, es, ls);
+    bounds.incompatiblePairs = engine.Indicator(7);
+    bounds.chain = engine.LowerBound(8, es, ls, starts);
+    return bounds;
+}
+
+}  // namespace
+
+// Preprocess builds no parallel list (most loads, as the check of a submitted
+// schedule, never read one), and none of an earlier instance stays: a bound
+// that reads them builds them first. Two unrelated activities of duration 5
+// that need 1 each of a capacity of 2 run side by side: the optimum is 5,
+// which read from empty lists would come out as 10.
+TEST(Preprocess, BoundsAfterALoadThatBuiltNoListsReadTheInstancesLists)
+{
+    const SingleModeInstance single{{5, 5}, {2}, {{1}, {1}}, {}};
+    const MultiModeInstance multi{{2}, 1, {{{5, {1}}}, {{5, {1}}}}, {}};
+    for (bool multiMode : {false, true}) {
+        SCOPED_TRACE(multiMode ? "multi-mode" : "single-mode");
+        CRCPSP engine;
+        // An earlier instance whose pair clashes, with its lists built.
+        Build(engine, SingleModeInstance{{5, 5}, {1}, {{1}, {1}}, {}});
+        EXPECT_EQ(BoundsOf(engine).incompatibleSet, 10);
+        if (multiMode) Build(engine, multi);
+        else Build(engine, single);
+        EXPECT_EQ(engine.parallel.Count(), 0);
+        EXPECT_EQ(engine.incompatible.Count(), 0);
+        const ListBounds bounds = BoundsOf(engine);
+        EXPECT_EQ(bounds.incompatibleSet, 5);
+        EXPECT_EQ(bounds.chain, 5);
+        EXPECT_EQ(bounds.incompatiblePairs, 0);
+    }
+}
+
+// An edit after the lists were built leaves them out of date: the next bound
+// that reads them sees the instance as edited. Each edit lets the two
+// clashing activities of duration 5 run side by side, so that lists kept
+// from before the edit would claim 10 where 5 is the optimum.
+TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
+{
+    struct EditCase {
+        const char* name;
+        void (*edit)(CRCPSP&);
+    };
+    const EditCase cases[] = {
+        {"capacity raised", [](CRCPSP& e) { e.SetCapacity(1, 2); }},
+        {"requirement lowered", [](CRCPSP& e) { e.SetCurrentRequirement(2, 1, 0); }},
+        {"resource removed", [](CRCPSP& e) { e.RemoveResource(1); }},
+        {"resources dropped", [](CRCPSP& e) { e.SetResourceCount(0); }},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        Build(engine, SingleModeInstance{{5, 5}, {1}, {{1}, {1}}, {}});
+        const ListBounds before = BoundsOf(engine);
+        EXPECT_EQ(before.incompatibleSet, 10);
+        EXPECT_EQ(before.incompatiblePairs, 2);
+        c.edit(engine);
+        const ListBounds after = BoundsOf(engine);
+        EXPECT_EQ(after.incompatibleSet, 5);
+        EXPECT_EQ(after.incompatiblePairs, 0);
     }
 }

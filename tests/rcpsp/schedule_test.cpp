@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,6 +16,22 @@
 #include "tests/rcpsp/build_instance.h"
 #include "tests/rcpsp/random_instance.h"
 #include "tests/rcpsp/schedule_helpers.h"
+
+// Array allocations that may fail (the rows of a schedule's profile are
+// taken so) fail once this many more have been made; -1: never. Lets a test
+// make an allocation fail part-way through a profile.
+static int g_arraysBeforeFailure = -1;
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_arraysBeforeFailure == 0) return nullptr;
+    if (g_arraysBeforeFailure > 0) --g_arraysBeforeFailure;
+    try {
+        return ::operator new[](size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -38,6 +55,20 @@ SingleModeInstance Checks()
 struct Placement {
     int activity, time;
 };
+
+// The answer of one checked placement and what it printed.
+struct Answer {
+    int result;
+    std::string printed;
+};
+
+template <class Place>
+Answer Checked(Place place)
+{
+    testing::internal::CaptureStdout();
+    const int result = place();
+    return {result, testing::internal::GetCapturedStdout()};
+}
 
 struct CheckCase {
     const char* name;
@@ -168,6 +199,47 @@ TEST(Schedule, PlacementsOutsideTheProfileAndEmptyWindows)
     far.Unschedule(1, 1000000, false);
     EXPECT_EQ(far.StartTime(1), -1);
     for (int u = 0; u < 11; ++u) EXPECT_EQ(far.Free(1, u), 4);
+}
+
+// A profile holds the memory of the live one and no more: after a reset to
+// another horizon or fewer resources the rows of the old shape are gone, and
+// a profile that cannot be held, too long or failing part-way through its
+// rows, holds nothing.
+TEST(Schedule, ProfileHoldsTheMemoryOfTheLiveProfileOnly)
+{
+    struct ShapeCase {
+        const char* name;
+        int horizon;         // the engine's sum of durations and upper bound
+        int resources;
+        int failAfterRows;   // rows taken before one fails; -1: none fails
+        int64_t held;        // profile cells held after the reset
+    };
+    const ShapeCase cases[] = {
+        {"the same shape", 11, 2, -1, 22},
+        {"a shorter horizon", 5, 2, -1, 10},
+        {"a longer horizon", 40, 2, -1, 80},
+        {"fewer resources", 11, 1, -1, 11},
+        {"a horizon too long to hold", INT32_MAX, 2, -1, 0},
+        {"a row failing part-way", 40, 2, 1, 0},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        Build(engine, Checks());
+        CSchedule schedule(&engine);
+        ASSERT_EQ(schedule.profile.HeldElements(), 22);
+        engine.durationSum = engine.upperBound = c.horizon;
+        engine.SetResourceCount(c.resources);
+        g_arraysBeforeFailure = c.failAfterRows;
+        schedule.Reset();
+        g_arraysBeforeFailure = -1;
+        EXPECT_EQ(schedule.ProfileHeld(), c.held > 0);
+        EXPECT_EQ(schedule.profile.HeldElements(), c.held);
+        EXPECT_EQ(schedule.profile.Count(), c.held > 0 ? c.resources : 0);
+        if (c.held > 0) {
+            EXPECT_EQ(schedule.Free(c.resources, c.horizon - 1), 4);
+        }
+    }
 }
 
 TEST(Schedule, HorizonTooLongToHoldGivesNoSchedule)
@@ -399,16 +471,12 @@ TEST(Schedule, DeferredPushesGiveTheResultsOfPushesAtOnce)
         for (int i = 0; i < n; ++i) {
             const std::string where = "round " + std::to_string(round) + " activity " + std::to_string(i);
             const int t = times[static_cast<size_t>(i)];
-            testing::internal::CaptureStdout();
-            const int got = deferred.CheckAndSchedule(i, t);
-            const std::string printedLate = testing::internal::GetCapturedStdout();
-            testing::internal::CaptureStdout();
-            const int want = direct.CheckAndSchedule(i, t);
-            const std::string printedOnce = testing::internal::GetCapturedStdout();
-            ASSERT_EQ(got, want) << where;
-            ASSERT_EQ(printedLate, printedOnce) << where;
+            const Answer got = Checked([&] { return deferred.CheckAndSchedule(i, t); });
+            const Answer want = Checked([&] { return direct.CheckAndSchedule(i, t); });
+            ASSERT_EQ(got.result, want.result) << where;
+            ASSERT_EQ(got.printed, want.printed) << where;
             compare(where);
-            if (i == removal && got >= 0) {
+            if (i == removal && got.result >= 0) {
                 deferred.Unschedule(i, t, false);
                 direct.Unschedule(i, t, false);
                 testing::internal::CaptureStdout();
@@ -492,63 +560,167 @@ TEST(Schedule, SpecialCalls)
 
 namespace {
 
+// A random multi-mode instance of up to 12 activities with one to three
+// modes each, and in the engines given the same random mode of every
+// activity selected after preprocessing, as the check of a multi-mode claim
+// selects the claimed ones.
+void BuildWithRandomModes(std::mt19937& random, CRCPSP& first, CRCPSP& second)
+{
+    auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    test_rcpsp::MultiModeInstance instance;
+    const int n = draw(1, 12), r = draw(1, 3);
+    instance.renewable = draw(0, r);
+    for (int k = 0; k < r; ++k) instance.capacities.push_back(draw(1, 6));
+    for (int a = 1; a <= n; ++a) {
+        std::vector<test_rcpsp::Mode> modes(static_cast<size_t>(draw(1, 3)));
+        for (auto& mode : modes) {
+            mode.duration = draw(0, 5);
+            for (int k = 0; k < r; ++k) mode.requirements.push_back(draw(0, instance.capacities[static_cast<size_t>(k)]));
+        }
+        instance.activities.push_back(modes);
+        for (int b = a + 1; b <= n; ++b)
+            if (draw(0, 4) == 0) instance.arcs.emplace_back(a, b);
+    }
+    Build(first, instance);
+    Build(second, instance);
+    for (int a = 1; a <= n; ++a) {
+        const int mode = draw(1, first.ModeCount(a));
+        first.SelectMode(a, mode);
+        second.SelectMode(a, mode);
+    }
+}
+
 // Checked placements without the windows (the check of a submitted
-// schedule) give the answers, messages, starts, completion and best
-// schedule of placements with them, on serial schedules with some starts
-// changed, under upper bounds the schedule meets, misses by one or beats.
+// schedule without a SAT part) give the answers, messages, starts,
+// completion and best schedule of placements with them, on serial schedules
+// with some starts changed, under upper bounds the schedule meets, misses by
+// one or beats. Multi-mode instances are checked in the modes the serial
+// schedule used, which need not be those the windows were computed for.
 TEST(Schedule, PlacementsWithoutWindowsAnswerAsPlacementsWithThem)
 {
     std::mt19937 random(9311);
     auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    int rejected = 0, completed = 0;
-    for (int round = 0; round < 400; ++round) {
-        test_rcpsp::RandomShape shape;
-        shape.maxActivities = round % 4 == 0 ? 40 : 12;
-        shape.arcChance = round % 2 ? 0.3 : 0.1;
-        const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
-        CRCPSP plain, windowed;
-        Build(plain, instance);
-        Build(windowed, instance);
-        const std::vector<int> start = test_rcpsp::SerialSchedule(plain, random);
-        const int n = plain.ActivityCount() + 2;
-        const int makespan = start.back();
-        const int upper = round % 3 == 0 ? makespan : round % 3 == 1 ? makespan + 1 : plain.upperBound;
-        plain.SetUpperBound(upper);
-        windowed.SetUpperBound(upper);
-        std::vector<int> times = start;
-        if (round % 2 == 1) times[static_cast<size_t>(draw(1, n - 1))] = draw(0, upper);
+    for (const bool multiMode : {false, true}) {
+        SCOPED_TRACE(multiMode ? "multi-mode" : "single-mode");
+        int rejected = 0, completed = 0;
+        for (int round = 0; round < 400; ++round) {
+            CRCPSP plain, windowed;
+            if (multiMode) {
+                BuildWithRandomModes(random, plain, windowed);
+            } else {
+                test_rcpsp::RandomShape shape;
+                shape.maxActivities = round % 4 == 0 ? 40 : 12;
+                shape.arcChance = round % 2 ? 0.3 : 0.1;
+                const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+                Build(plain, instance);
+                Build(windowed, instance);
+            }
+            const std::vector<int> start = test_rcpsp::SerialSchedule(plain, random);
+            const int n = plain.ActivityCount() + 2;
+            const int makespan = start.back();
+            const int upper = round % 3 == 0 ? makespan : round % 3 == 1 ? makespan + 1 : plain.upperBound;
+            plain.SetUpperBound(upper);
+            windowed.SetUpperBound(upper);
+            std::vector<int> times = start;
+            if (round % 2 == 1) times[static_cast<size_t>(draw(1, n - 1))] = draw(0, upper);
 
-        CSchedule checked(&plain), full(&windowed);
-        checked.windowsWanted = false;
-        for (int i = 0; i < n; ++i) {
-            const std::string where = "round " + std::to_string(round) + " activity " + std::to_string(i);
-            const int t = times[static_cast<size_t>(i)];
-            testing::internal::CaptureStdout();
-            const int got = checked.CheckAndSchedule(i, t);
-            const std::string printedChecked = testing::internal::GetCapturedStdout();
-            testing::internal::CaptureStdout();
-            const int want = full.CheckAndSchedule(i, t);
-            const std::string printedFull = testing::internal::GetCapturedStdout();
-            ASSERT_EQ(got, want) << where;
-            ASSERT_EQ(printedChecked, printedFull) << where;
-            ASSERT_EQ(test_rcpsp::Values(checked.starts), test_rcpsp::Values(full.starts)) << where;
-            ASSERT_EQ(checked.scheduledCount, full.scheduledCount) << where;
-            ASSERT_EQ(plain.upperBound, windowed.upperBound) << where;
-            if (got < 0) {
-                ++rejected;
-                break;
+            CSchedule checked(&plain), full(&windowed);
+            for (int i = 0; i < n; ++i) {
+                const std::string where = "round " + std::to_string(round) + " activity " + std::to_string(i);
+                const int t = times[static_cast<size_t>(i)];
+                const Answer got = Checked([&] { return checked.CheckAndScheduleWithoutWindows(i, t); });
+                const Answer want = Checked([&] { return full.CheckAndSchedule(i, t); });
+                ASSERT_EQ(got.result, want.result) << where;
+                ASSERT_EQ(got.printed, want.printed) << where;
+                ASSERT_EQ(test_rcpsp::Values(checked.starts), test_rcpsp::Values(full.starts)) << where;
+                ASSERT_EQ(checked.scheduledCount, full.scheduledCount) << where;
+                ASSERT_EQ(plain.upperBound, windowed.upperBound) << where;
+                if (got.result < 0) {
+                    ++rejected;
+                    break;
+                }
+            }
+            ASSERT_EQ(plain.bestSchedule == nullptr, windowed.bestSchedule == nullptr) << round;
+            if (plain.bestSchedule) {
+                ++completed;
+                ASSERT_EQ(test_rcpsp::Values(plain.bestSchedule->starts),
+                          test_rcpsp::Values(windowed.bestSchedule->starts))
+                    << round;
             }
         }
-        ASSERT_EQ(plain.bestSchedule == nullptr, windowed.bestSchedule == nullptr) << round;
-        if (plain.bestSchedule) {
-            ++completed;
-            ASSERT_EQ(test_rcpsp::Values(plain.bestSchedule->starts), test_rcpsp::Values(windowed.bestSchedule->starts))
-                << round;
-        }
+        // Both kinds of ending were met.
+        EXPECT_GT(rejected, 0);
+        EXPECT_GT(completed, 0);
     }
-    // Both kinds of ending were met.
-    EXPECT_GT(rejected, 0);
-    EXPECT_GT(completed, 0);
+}
+
+// Activity 2 follows activity 1 (duration 3), which is placed at 2 and so
+// ends at 5, two past 2's earliest start in the engine's windows. Whatever
+// way 1 went in, a placement by the schedule's windows starts 2 at 5, not
+// before. The resource has room for both at once, and activity 3 only
+// stretches the horizon.
+TEST(Schedule, NoPlacementStartsASuccessorBeforeItsPredecessorEnds)
+{
+    struct PathCase {
+        const char* name;
+        // Places the source and activity 1 at 2; returns the schedule that
+        // places activity 2 next (the given one or a copy of it).
+        CSchedule* (*place)(CSchedule&);
+    };
+    const PathCase cases[] = {
+        {"checked with windows",
+         [](CSchedule& s) {
+             s.CheckAndSchedule(0, 0);
+             s.CheckAndSchedule(1, 2);
+             return &s;
+         }},
+        {"checked without windows",
+         [](CSchedule& s) {
+             s.CheckAndScheduleWithoutWindows(0, 0);
+             s.CheckAndScheduleWithoutWindows(1, 2);
+             return &s;
+         }},
+        {"checked without windows after windows were loaded",
+         [](CSchedule& s) {
+             s.CheckAndSchedule(0, 0);
+             s.CheckAndScheduleWithoutWindows(1, 2);
+             return &s;
+         }},
+        {"placed without update",
+         [](CSchedule& s) {
+             s.Schedule(0, 0, false, -1, -1);
+             s.Schedule(1, 2, false, -1, -1);
+             return &s;
+         }},
+        {"placed without update before the source loads the windows",
+         [](CSchedule& s) {
+             s.Schedule(1, 2, false, -1, -1);
+             s.Schedule(0, 0, true, -1, -1);
+             return &s;
+         }},
+        {"a copy of a schedule checked without windows",
+         [](CSchedule& s) {
+             s.CheckAndSchedule(0, 0);
+             s.CheckAndScheduleWithoutWindows(1, 2);
+             return s.Clone();
+         }},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        Build(engine, SingleModeInstance{{3, 2, 10}, {2}, {{1}, {1}, {0}}, {{1, 2}}});
+        // Windows for a better schedule than the upper bound, as after any
+        // improvement: the chain takes such windows as they stand.
+        engine.SetUpperBound(engine.upperBound);
+        ASSERT_EQ(engine.earliestStart[2], 3);
+        CSchedule schedule(&engine);
+        CSchedule* next = c.place(schedule);
+        ASSERT_NE(next, nullptr);
+        ASSERT_EQ(next->StartTime(1), 2);
+        EXPECT_EQ(next->ScheduleEarliest(2), 5);
+        EXPECT_EQ(next->StartTime(2), 5);
+        if (next != &schedule) delete next;
+    }
 }
 
 // An engine latest start raised between placements, away from the sink: a

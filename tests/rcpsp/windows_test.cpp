@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <set>
 #include <vector>
@@ -209,6 +212,7 @@ TEST(TimeWindows, ClosureAndParallelListsOfTheDiamond)
     const Expect rows[] = {
         {0, {}, {}}, {1, {}, {}}, {2, {}, {4}}, {3, {4}, {}}, {4, {3}, {2}}, {5, {}, {}},
     };
+    engine.UpdateParallelLists();
     for (const Expect& row : rows) {
         SCOPED_TRACE(row.i);
         EXPECT_EQ(Row(engine.parallel, row.i), row.parallel);
@@ -370,14 +374,26 @@ TEST(TimeWindows, ClosureIsTheTransitiveReachability)
 TEST(TimeWindows, ParallelAndIncompatibleSplitTheUnrelatedPairs)
 {
     std::mt19937 random(4404);
+    // Requirements and capacities over the whole range of their type, ends
+    // and signs included: the split must follow their order exactly.
+    const int extremes[] = {INT32_MIN, INT32_MIN + 1, -7, -1, 0, 1, 2, 5, INT32_MAX - 1, INT32_MAX};
+    auto extreme = [&] { return extremes[random() % std::size(extremes)]; };
     // Small instances, then some that span several blocks of 64 activities
-    // with sparse networks, so that many pairs are unrelated.
-    for (int round = 0; round < 180; ++round) {
+    // with sparse networks, so that many pairs are unrelated, the last of
+    // them with extreme values (not preprocessed: no bound reads them).
+    for (int round = 0; round < 200; ++round) {
         const RandomShape shape =
             round < 150 ? RandomShape{12, 3, 3, 6, 0.2} : RandomShape{200, 4, 3, 9, 0.02, 65};
         SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+        const bool extended = round >= 180;
+        if (extended) {
+            for (int& c : instance.capacities) c = extreme();
+            for (auto& needs : instance.requirements)
+                for (int& r : needs) r = extreme();
+        }
         CRCPSP engine;
-        Build(engine, instance);
+        Build(engine, instance, !extended);
+        engine.UpdateParallelLists();
         const std::vector<std::vector<int>> reach = test_rcpsp::Reachable(instance);
         const int n = static_cast<int>(reach.size());
         auto related = [&](int i, int j) {
@@ -386,7 +402,7 @@ TEST(TimeWindows, ParallelAndIncompatibleSplitTheUnrelatedPairs)
         };
         auto clash = [&](int i, int j) {
             for (size_t k = 0; k < instance.capacities.size(); ++k)
-                if (instance.requirements[i - 1][k] + instance.requirements[j - 1][k] > instance.capacities[k])
+                if (int64_t{instance.requirements[i - 1][k]} + instance.requirements[j - 1][k] > instance.capacities[k])
                     return true;
             return false;
         };
