@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Validates one serial schedule per instance of the rg300 and j120 sets
-# through the partial schedule's checked placement (as the results upload
-# does, with the chain's bound after every placement) and prints the time per
-# schedule and its ratio to a plain check of the same schedules.
+# through the partial schedule's checked placement with window update (the
+# chain's bound after every placement, as the results upload checks a claim
+# with a SAT part) and prints the time per schedule and its ratio to a plain
+# check of the same schedules.
 # Usage: bench/schedule-check-bench.sh [build folder]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,6 +1,6 @@
 // Times the validation of submitted schedules: one serial schedule per
 // instance, placed start by start through CSchedule::CheckAndSchedule as the
-// upload does, against a plain check of the same schedule (precedences and a
+// upload places a claim with a SAT part, against a plain check of the same schedule (precedences and a
 // resource profile) written here. Loading and building the schedules is not
 // timed.
 //   schedule_check_bench <format> <instance file>...
