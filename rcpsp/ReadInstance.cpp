@@ -72,7 +72,7 @@ bool CRCPSP::LoadedValuesFit(int32_t* resource)
             multiMode && r > 0 && modeRequirement[i].count >= int64_t{modes} * r ? &modeRequirement[i] : nullptr;
         auto currentAt = [&](int32_t k) { return current ? current->items[k - 1] : CurrentRequirement(i, k); };
         auto modeAt = [&](int32_t k, int32_t m) {
-            return ofModes ? ofModes->items[(k - 1) * modes + m - 1] : Requirement(i, k, m);
+            return ofModes ? ofModes->items[ModeRequirementIndex(modes, k, m)] : Requirement(i, k, m);
         };
         int64_t longest = duration[i];
         if (longest < 0) return false;

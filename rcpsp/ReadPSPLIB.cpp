@@ -190,7 +190,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
                 int32_t q = 0;
                 if (!ParseReal(tokens[next++], real, q) || real < 0) return false;
                 if (!store) continue;
-                modeRow->items[(r - 1) * modes + m - 1] = q;
+                modeRow->items[ModeRequirementIndex(modes, r, m)] = q;
                 (*current)[r - 1] = q;
             }
             if (mode == read.modes[static_cast<size_t>(job)]) {
