@@ -251,6 +251,10 @@ public:
     void OrderStrength();
     void NetworkIndicators();
     double ResourceUse(bool renewable);
+    // The pairs (resource of the kind, activity 1..N) in which some mode of
+    // the activity needs the resource: ResourceUse per activity, the set
+    // initiation's resource factor per pair.
+    int64_t UsedResourcePairs(bool renewable);
     double ResourceConstrainedness(bool renewable);
     double ResourceStrength(bool renewable);
 
