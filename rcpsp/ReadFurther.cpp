@@ -146,15 +146,18 @@ bool CRCPSP::ReadGraph(FILE* file)
     }
     if (n <= 0 || owed != 0 || n > kMaxReadActivities) return false;
     // An edge names vertices 1..n; the writer's edges into the sink end at
-    // n + 1.
-    std::vector<bool> named(static_cast<size_t>(n) + 2, false);
+    // n + 1. The vertices named are counted from the edges, not marked in a
+    // table of the n the header claims.
+    std::vector<int32_t> named;
     for (const auto& [from, to] : edges) {
         if (from < 1 || from > n || to < 1 || to > n + 1) return false;
-        named[from] = named[to] = true;
+        named.push_back(from);
+        if (to <= n) named.push_back(to);
     }
+    std::sort(named.begin(), named.end());
     // A vertex without edges is part of the graph, but nothing in the file
     // backs it: vertices have no lines of their own.
-    const auto bare = n - std::count(named.begin() + 1, named.begin() + n + 1, true);
+    const auto bare = n - (std::unique(named.begin(), named.end()) - named.begin());
     if (bare > kMaxVerticesWithoutEdges) return false;
     SetActivityCount(n);
     SetResourceCount(0);
@@ -181,9 +184,13 @@ bool CRCPSP::ReadOpenShop(FILE* file)
     if (operations > kMaxReadActivities || resources > kMaxReadResources ||
         (operations + 2) * resources > kMaxReadCells)
         return false;
-    std::vector<int32_t> capacities(static_cast<size_t>(resources), 1);
-    for (int32_t k = 0; machineCapacities && k < machines; ++k)
-        if (!stream.NextInteger(capacities[k])) return false;
+    // Those of the machines as "MPOS" gives them; every other resource has 1.
+    std::vector<int32_t> capacities;
+    for (int32_t k = 0; machineCapacities && k < machines; ++k) {
+        int32_t c = 0;
+        if (!stream.NextInteger(c)) return false;
+        capacities.push_back(c);
+    }
     std::vector<int32_t> durations;
     while (static_cast<int64_t>(durations.size()) < operations) {
         int32_t d = 0;
@@ -194,7 +201,8 @@ bool CRCPSP::ReadOpenShop(FILE* file)
     const int32_t n = static_cast<int32_t>(operations);
     SetActivityCount(n);
     SetResourceCount(static_cast<int32_t>(resources));
-    for (int32_t k = 1; k <= resources; ++k) SetCapacity(k, capacities[k - 1]);
+    for (int32_t k = 1; k <= resources; ++k)
+        SetCapacity(k, k <= static_cast<int64_t>(capacities.size()) ? capacities[k - 1] : 1);
     ClearRequirements(*this);
     for (int32_t i = 0; i < jobs; ++i) {
         for (int32_t c = 0; c < machines; ++c) {

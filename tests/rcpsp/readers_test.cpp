@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/ReadText.h"
@@ -192,6 +196,50 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name + (p.param.format == kPSPLIB ? "_as_psplib" : "_as_patterson");
     });
+
+// ---- memory follows what is read ---------------------------------------------
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Loads a file in a child process whose address space may grow by no more
+// than room bytes, and ends the child with 0 when the load ran to its end
+// and refused the file. Memory taken by what a header claims, before the
+// records that would back it, is not there to take: std::bad_alloc ends the
+// child instead.
+void LoadWithLittleRoom(const std::string& path, int format, rlim_t room)
+{
+    CRCPSP engine;
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + room;
+    const rlimit limits{limit, limit};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &limits) != 0) std::_Exit(2);
+    const bool opened = Load(engine, path, format);
+    std::_Exit(opened && engine.ActivityCount() == -2 ? 0 : 1);
+}
+#endif
+
+class ReaderMemory : public ::testing::TestWithParam<FailCase> {};
+
+// A hundred or two hundred bytes that claim an instance of twenty megabytes:
+// a Patterson header of 100,002 activities and 49 resources with its
+// capacities, a PSPLIB file whose precedence lines give ten jobs 9,990
+// modes each on 49 resources. Neither file holds a single request.
+TEST_P(ReaderMemory, AHeaderAloneTakesNoMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limited address space leaves no room for the address sanitizer";
+#else
+    const FailCase& c = GetParam();
+    EXPECT_EXIT(LoadWithLittleRoom(Fixture(c.file), c.format, rlim_t{8} << 20), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReaderMemory,
+                         ::testing::Values(FailCase{"fail_claims_records.rcp", kPatterson},
+                                           FailCase{"fail_claims_modes.sm", kPSPLIB}),
+                         [](const ::testing::TestParamInfo<FailCase>& p) {
+                             return p.param.format == kPSPLIB ? "psplib" : "patterson";
+                         });
 
 TEST(ReaderFrame, FormatWithoutReaderLoadsNothing)
 {
