@@ -10,7 +10,6 @@
 #include "dataset/Statistics.h"
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
-#include "rcpsp/ModeRows.h"
 
 namespace {
 
@@ -73,19 +72,18 @@ int64_t BridgesOf(CRCPSP& engine, int32_t a)
     return 2 * before * after;
 }
 
-// Share of the pairs (resource of first..last, activity) in which some mode
-// of the activity needs the resource; 0 without any pair.
-double ResourceFactor(CRCPSP& engine, int32_t first, int32_t last)
+// Share of the pairs (resource of the kind, activity) in which some mode of
+// the activity needs the resource; 0 without any pair. The used pairs over
+// all pairs in one division, not the resource use divided again by the
+// resource count: the two roundings could differ in the written decimals.
+double ResourceFactor(CRCPSP& engine, bool renewable)
 {
     const int32_t n = engine.ActivityCount();
-    if (last < first || n < 1) return 0.0;
-    int64_t used = 0;
-    for (int32_t a = 1; a <= n; ++a) {
-        const ModeRows rows = ModeRowsOf(engine, a);
-        for (int32_t k = first; k <= last; ++k) used += rows.Uses(k);
-    }
-    const int64_t pairs = int64_t{last - first + 1} * n;
-    return static_cast<double>(used) / static_cast<double>(pairs);
+    const int32_t renewables = engine.RenewableCount();
+    const int32_t resources = renewable ? renewables : engine.ResourceCount() - renewables;
+    if (resources < 1 || n < 1) return 0.0;
+    const int64_t pairs = int64_t{resources} * n;
+    return static_cast<double>(engine.UsedResourcePairs(renewable)) / static_cast<double>(pairs);
 }
 
 double AverageModes(CRCPSP& engine)
@@ -123,14 +121,12 @@ void WriteIndicators(CSVRow& row, CRCPSP& engine, bool reset, CellOwnership owne
         case kColCNC + 5:
         case kColTFI6: SetCellReal(cell, engine.networkIndicators[c - kColCNC], freeOld); break;
         case kColRenewable: SetCellInt(cell, renewable, freeOld); break;
-        case kColRenewable + 1: SetCellReal(cell, ResourceFactor(engine, 1, renewable), freeOld); break;
+        case kColRenewable + 1: SetCellReal(cell, ResourceFactor(engine, true), freeOld); break;
         case kColRenewable + 2: SetCellReal(cell, engine.ResourceUse(true), freeOld); break;
         case kColRenewable + 3: SetCellReal(cell, engine.ResourceStrength(true), freeOld); break;
         case kColRenewable + 4: SetCellReal(cell, engine.ResourceConstrainedness(true), freeOld); break;
         case kColNonrenewable: SetCellInt(cell, resources - renewable, freeOld); break;
-        case kColNonrenewable + 1:
-            SetCellReal(cell, ResourceFactor(engine, renewable + 1, resources), freeOld);
-            break;
+        case kColNonrenewable + 1: SetCellReal(cell, ResourceFactor(engine, false), freeOld); break;
         case kColNonrenewable + 2: SetCellReal(cell, engine.ResourceUse(false), freeOld); break;
         case kColNonrenewable + 3: SetCellReal(cell, engine.ResourceStrength(false), freeOld); break;
         case kColNonrenewable + 4: SetCellReal(cell, engine.ResourceConstrainedness(false), freeOld); break;

@@ -50,6 +50,11 @@ struct TClosureTriangle {
     }
 };
 
+// Where the requirement of mode m on resource k stands in an activity's
+// modeRequirement row, for an activity with the given number of modes: the
+// row is resource-major, the modes of one resource side by side.
+inline int32_t ModeRequirementIndex(int32_t modes, int32_t k, int32_t m) { return (k - 1) * modes + m - 1; }
+
 class CRCPSP : public TEngine {
 public:
     // Instance.
@@ -73,7 +78,7 @@ public:
     int32_t renewableCount;
     TVector<int> selectedMode;            // 1-based, per activity
     TSetOfSets<int> modeDuration;         // row i, entry m-1; the row's count is the mode count
-    TSetOfSets<int> modeRequirement;      // row i, entry (k-1)*modes + m-1 (resource-major)
+    TSetOfSets<int> modeRequirement;      // row i, entry ModeRequirementIndex(modes, k, m)
     // SAT-based format.
     TVector<int> labelIndex;
     int32_t timeFactor;
@@ -227,7 +232,7 @@ public:
         if (!multiMode) return requirement[i][k - 1];
         const int32_t modes = ModeCount(i);
         if (m < 1 || m > modes) return 0;
-        return modeRequirement[i][(k - 1) * modes + m - 1];
+        return modeRequirement[i][ModeRequirementIndex(modes, k, m)];
     }
     void SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v);
 
@@ -253,6 +258,10 @@ public:
     void OrderStrength();
     void NetworkIndicators();
     double ResourceUse(bool renewable);
+    // The pairs (resource of the kind, activity 1..N) in which some mode of
+    // the activity needs the resource: ResourceUse per activity, the set
+    // initiation's resource factor per pair.
+    int64_t UsedResourcePairs(bool renewable);
     double ResourceConstrainedness(bool renewable);
     double ResourceStrength(bool renewable);
 

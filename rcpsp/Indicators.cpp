@@ -255,7 +255,7 @@ void CRCPSP::NetworkIndicators()
         m == n || m == 1 ? 0.0 : static_cast<double>(floatSum) / static_cast<double>(int64_t{n - m} * (m - 1));
 }
 
-double CRCPSP::ResourceUse(bool renewable)
+int64_t CRCPSP::UsedResourcePairs(bool renewable)
 {
     const auto [low, high] = KindRange(*this, renewable);
     const int32_t n = ActivityCount();
@@ -265,7 +265,12 @@ double CRCPSP::ResourceUse(bool renewable)
         for (int32_t r = low; r <= high; ++r)
             if (rows.Uses(r)) ++count;
     }
-    return static_cast<double>(count) / n;
+    return count;
+}
+
+double CRCPSP::ResourceUse(bool renewable)
+{
+    return static_cast<double>(UsedResourcePairs(renewable)) / ActivityCount();
 }
 
 double CRCPSP::ResourceConstrainedness(bool renewable)

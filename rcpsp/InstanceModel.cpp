@@ -220,7 +220,7 @@ void CRCPSP::RemoveResource(int32_t k)
             int32_t modes = ModeCount(i);
             TVector<int>& row = modeRequirement[i];
             // Highest first, so the lower positions stay where they are.
-            for (int32_t pos = (k - 1) * modes + modes - 1; pos >= (k - 1) * modes; --pos) RemoveAt(row, pos);
+            for (int32_t m = modes; m >= 1; --m) RemoveAt(row, ModeRequirementIndex(modes, k, m));
         }
     }
     if (k <= RenewableCount()) --renewableCount;
@@ -351,5 +351,5 @@ void CRCPSP::SetRequirement(int32_t i, int32_t k, int32_t m, int32_t v)
     if (!IsActivity(i) || !IsResource(k)) return;
     int32_t modes = ModeCount(i);
     if (m < 1 || m > modes) return;
-    modeRequirement[i][(k - 1) * modes + m - 1] = v;
+    modeRequirement[i][ModeRequirementIndex(modes, k, m)] = v;
 }

@@ -14,11 +14,11 @@
 struct ModeRows {
     int32_t modes;
     const int* duration;     // entry m-1: the duration of mode m
-    const int* requirement;  // entry (k-1)*modes + m-1: mode m on resource k
+    const int* requirement;  // as the modeRequirement row: ModeRequirementIndex(modes, k, m)
     const int* current;      // entry k-1: the requirement of the selected mode
 
     int32_t Duration(int32_t m) const { return duration[m - 1]; }
-    int32_t Requirement(int32_t k, int32_t m) const { return requirement[(k - 1) * modes + m - 1]; }
+    int32_t Requirement(int32_t k, int32_t m) const { return requirement[ModeRequirementIndex(modes, k, m)]; }
     // Whether some mode needs resource k: the activity uses it.
     bool Uses(int32_t k) const
     {

@@ -281,6 +281,6 @@ void CRCPSP::RemoveMode(int32_t i, int32_t m)
     else if (selected > m)
         --selected;
     // Highest position first, so the lower positions stay valid.
-    for (int32_t r = ResourceCount() - 1; r >= 0; --r) RemoveAt(modeRequirement[i], r * modes + m - 1);
+    for (int32_t k = ResourceCount(); k >= 1; --k) RemoveAt(modeRequirement[i], ModeRequirementIndex(modes, k, m));
     RemoveAt(modeDuration[i], m - 1);
 }

@@ -38,14 +38,6 @@ bool PositiveCount(TokenStream& stream, int32_t& count)
     return true;
 }
 
-// The next token as a whole integer; false at the end of the file or for a
-// token that is not one.
-bool NextInteger(TokenStream& stream, int32_t& value)
-{
-    std::string_view token;
-    return stream.Next(token) && ParseInteger(token, value);
-}
-
 // Vertices without edges a graph file may announce. Nothing in the file backs
 // them, so without a limit a header of a few bytes ("p 99999 0") could claim
 // a huge instance; a thousand of them load in a tenth of a second.
@@ -69,11 +61,11 @@ bool CRCPSP::ReadBinPacking(FILE* file)
     if (!PositiveCount(stream, n) || n > kMaxReadActivities) return false;
     int32_t binCapacity = 0;
     while (binCapacity <= 0)
-        if (!NextInteger(stream, binCapacity)) return false;
+        if (!stream.NextInteger(binCapacity)) return false;
     std::vector<int32_t> sizes;
     while (static_cast<int32_t>(sizes.size()) < n) {
         int32_t size = 0;
-        if (!NextInteger(stream, size)) return false;
+        if (!stream.NextInteger(size)) return false;
         sizes.push_back(size);
     }
     SetActivityCount(n);
@@ -154,15 +146,18 @@ bool CRCPSP::ReadGraph(FILE* file)
     }
     if (n <= 0 || owed != 0 || n > kMaxReadActivities) return false;
     // An edge names vertices 1..n; the writer's edges into the sink end at
-    // n + 1.
-    std::vector<bool> named(static_cast<size_t>(n) + 2, false);
+    // n + 1. The vertices named are counted from the edges, not marked in a
+    // table of the n the header claims.
+    std::vector<int32_t> named;
     for (const auto& [from, to] : edges) {
         if (from < 1 || from > n || to < 1 || to > n + 1) return false;
-        named[from] = named[to] = true;
+        named.push_back(from);
+        if (to <= n) named.push_back(to);
     }
+    std::sort(named.begin(), named.end());
     // A vertex without edges is part of the graph, but nothing in the file
     // backs it: vertices have no lines of their own.
-    const auto bare = n - std::count(named.begin() + 1, named.begin() + n + 1, true);
+    const auto bare = n - (std::unique(named.begin(), named.end()) - named.begin());
     if (bare > kMaxVerticesWithoutEdges) return false;
     SetActivityCount(n);
     SetResourceCount(0);
@@ -189,20 +184,25 @@ bool CRCPSP::ReadOpenShop(FILE* file)
     if (operations > kMaxReadActivities || resources > kMaxReadResources ||
         (operations + 2) * resources > kMaxReadCells)
         return false;
-    std::vector<int32_t> capacities(static_cast<size_t>(resources), 1);
-    for (int32_t k = 0; machineCapacities && k < machines; ++k)
-        if (!NextInteger(stream, capacities[k])) return false;
+    // Those of the machines as "MPOS" gives them; every other resource has 1.
+    std::vector<int32_t> capacities;
+    for (int32_t k = 0; machineCapacities && k < machines; ++k) {
+        int32_t c = 0;
+        if (!stream.NextInteger(c)) return false;
+        capacities.push_back(c);
+    }
     std::vector<int32_t> durations;
     while (static_cast<int64_t>(durations.size()) < operations) {
         int32_t d = 0;
-        if (!NextInteger(stream, d)) return false;
+        if (!stream.NextInteger(d)) return false;
         durations.push_back(d);
     }
 
     const int32_t n = static_cast<int32_t>(operations);
     SetActivityCount(n);
     SetResourceCount(static_cast<int32_t>(resources));
-    for (int32_t k = 1; k <= resources; ++k) SetCapacity(k, capacities[k - 1]);
+    for (int32_t k = 1; k <= resources; ++k)
+        SetCapacity(k, k <= static_cast<int64_t>(capacities.size()) ? capacities[k - 1] : 1);
     ClearRequirements(*this);
     for (int32_t i = 0; i < jobs; ++i) {
         for (int32_t c = 0; c < machines; ++c) {
@@ -233,30 +233,30 @@ bool CRCPSP::ReadBoctor(FILE* file)
 {
     TokenStream stream(file);
     int32_t n = 0, r = 0;
-    if (!NextInteger(stream, n) || !NextInteger(stream, r)) return false;
+    if (!stream.NextInteger(n) || !stream.NextInteger(r)) return false;
     if (n < 0 || r < 0 || n > kMaxReadActivities || r > kMaxReadResources) return false;
     std::vector<BoctorActivity> activities;
     int64_t cells = 0;
     for (int32_t c = 1; c <= n; ++c) {
         BoctorActivity activity;
         int32_t count = 0;
-        if (!NextInteger(stream, count) || count < 0) return false;
+        if (!stream.NextInteger(count) || count < 0) return false;
         for (int32_t p = 0; p < count; ++p) {
             int32_t q = 0;
             // A predecessor that cannot precede c breaks the layout: passing
             // over it would read the mode count and durations as predecessors.
-            if (!NextInteger(stream, q) || q < 1 || q >= c) return false;
+            if (!stream.NextInteger(q) || q < 1 || q >= c) return false;
             activity.predecessors.push_back(q);
         }
-        if (!NextInteger(stream, activity.modes) || activity.modes < 1 || activity.modes > kMaxReadModes) return false;
+        if (!stream.NextInteger(activity.modes) || activity.modes < 1 || activity.modes > kMaxReadModes) return false;
         cells += int64_t{activity.modes} * (r + 1);
         if (cells > kMaxReadCells) return false;
         for (int32_t m = 0; m < activity.modes; ++m) {
             int32_t value = 0;
-            if (!NextInteger(stream, value)) return false;
+            if (!stream.NextInteger(value)) return false;
             activity.durations.push_back(value);
             for (int32_t k = 0; k < r; ++k) {
-                if (!NextInteger(stream, value)) return false;
+                if (!stream.NextInteger(value)) return false;
                 activity.requests.push_back(value);
             }
         }
@@ -265,7 +265,7 @@ bool CRCPSP::ReadBoctor(FILE* file)
     std::vector<int32_t> capacities;
     while (static_cast<int32_t>(capacities.size()) < r) {
         int32_t value = 0;
-        if (!NextInteger(stream, value)) return false;
+        if (!stream.NextInteger(value)) return false;
         capacities.push_back(value);
     }
 

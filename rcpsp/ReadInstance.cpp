@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
+#include "rcpsp/ModeRows.h"
 #include "rcpsp/ReadText.h"
 
 void CRCPSP::LoadInstance(FILE* file)
@@ -63,37 +64,27 @@ bool CRCPSP::LoadedValuesFit(int32_t* resource)
     std::vector<int64_t> requestTotal(static_cast<size_t>(std::max(r, 0)), 0);
     std::vector<int64_t> workTotal(requestTotal.size(), 0);
     for (int32_t i = 1; i <= n; ++i) {
-        const int32_t modes = ModeCount(i);
-        // The rows are read directly where they hold every value: this runs
-        // over every mode of every activity on every resource. A shorter row
-        // is read through the accessors, which grow it as they always have.
-        TVector<int>* current = r > 0 && requirement[i].count >= r ? &requirement[i] : nullptr;
-        TVector<int>* ofModes =
-            multiMode && r > 0 && modeRequirement[i].count >= int64_t{modes} * r ? &modeRequirement[i] : nullptr;
-        auto currentAt = [&](int32_t k) { return current ? current->items[k - 1] : CurrentRequirement(i, k); };
-        auto modeAt = [&](int32_t k, int32_t m) {
-            return ofModes ? ofModes->items[(k - 1) * modes + m - 1] : Requirement(i, k, m);
-        };
+        // This runs over every mode of every activity on every resource.
+        const ModeRows rows = ModeRowsOf(*this, i);
         int64_t longest = duration[i];
         if (longest < 0) return false;
         if (multiMode) {
-            const int* durations = modeDuration[i].items;  // the row's count is the mode count
-            for (int32_t m = 1; m <= modes; ++m) {
-                if (durations[m - 1] < 0) return false;
-                longest = std::max<int64_t>(longest, durations[m - 1]);
+            for (int32_t m = 1; m <= rows.modes; ++m) {
+                if (rows.Duration(m) < 0) return false;
+                longest = std::max<int64_t>(longest, rows.Duration(m));
             }
         }
         durationTotal += longest;
         if (durationTotal > kMaxReadTotal) return false;
         for (int32_t k = 1; k <= r; ++k) {
-            int64_t largest = currentAt(k);
+            int64_t largest = rows.current[k - 1];
             if (largest < 0) {
                 failed = k;
                 return false;
             }
             if (multiMode) {
-                for (int32_t m = 1; m <= modes; ++m) {
-                    const int32_t value = modeAt(k, m);
+                for (int32_t m = 1; m <= rows.modes; ++m) {
+                    const int32_t value = rows.Requirement(k, m);
                     if (value < 0) {
                         failed = k;
                         return false;

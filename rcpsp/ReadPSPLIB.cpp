@@ -8,8 +8,9 @@
 // job in job order, one request line per job and mode in order, one number
 // per resource. A damaged file that still parsed would otherwise load with
 // numbers it does not hold. Nothing is sized by the declared job count until
-// the precedence lines that back it have been read, so a few bytes cannot
-// claim a huge instance.
+// the precedence lines that back it have been read, nor by a job's declared
+// mode count until its request lines have, so a few bytes cannot claim a
+// huge instance.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -47,17 +48,52 @@ struct Precedences {
 };
 
 // Sizes the model once the precedence lines that back the job count are all
-// there, and stores their modes and arcs.
+// there, and stores their arcs. The jobs' modes wait for their request lines.
 bool SizeModel(CRCPSP& engine, int32_t n, int32_t resources, int32_t renewable, Precedences& read)
 {
     engine.SetActivityCount(n);
     engine.SetResourceCount(resources);
     engine.SetMultiMode(1);
     engine.renewableCount = renewable;
-    for (int32_t j = 1; j <= n; ++j) engine.SetModeCount(j, read.modes[static_cast<size_t>(j)]);
     if (!AddReadArcs(engine, read.arcs)) return false;
     read.arcs = {};
     return true;
+}
+
+// The request lines of the job in hand, mode after mode. Its mode rows are
+// sized only once these lines are all there: a precedence line of a few
+// bytes may announce thousands of modes.
+struct JobModes {
+    std::vector<int32_t> durations;  // entry m-1: mode m
+    std::vector<int32_t> requests;   // mode after mode, one per resource
+
+    void Clear()
+    {
+        durations.clear();
+        requests.clear();
+    }
+};
+
+// Stores the modes of job (1..N) read in full; the current duration and
+// requirements are those of its last mode.
+void StoreJobModes(CRCPSP& engine, int32_t job, int32_t resources, const JobModes& read)
+{
+    const int32_t modes = static_cast<int32_t>(read.durations.size());
+    engine.SetModeCount(job, modes);
+    for (int32_t m = 1; m <= modes; ++m) engine.SetModeDuration(job, m, read.durations[static_cast<size_t>(m - 1)]);
+    engine.SetDuration(job, read.durations.back());
+    if (resources == 0) return;
+    // The rows are taken once: this runs for every mode of every job.
+    // SetModeCount sized the mode row; the current requirements grow by
+    // their index access as SetCurrentRequirement would.
+    int* modeRow = engine.modeRequirement[job].items;
+    TVector<int>& current = engine.requirement[job];
+    for (int32_t m = 1; m <= modes; ++m) {
+        const int32_t* request = read.requests.data() + static_cast<size_t>(m - 1) * resources;
+        for (int32_t r = 1; r <= resources; ++r) modeRow[ModeRequirementIndex(modes, r, m)] = request[r - 1];
+        if (m == modes)
+            for (int32_t r = 1; r <= resources; ++r) current[r - 1] = request[r - 1];
+    }
 }
 
 }  // namespace
@@ -77,6 +113,7 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
     bool beforeDashes = true;
     int32_t job = 0;   // the job whose request line comes next, 0-based
     int32_t mode = 1;  // and its mode
+    JobModes jobModes;
 
     TokenStream text(file);
     std::string_view line;
@@ -169,36 +206,21 @@ bool CRCPSP::ReadPSPLIB(FILE* file)
             double real = 0;
             if (!ParseInteger(tokens[next++], m) || m != mode) return false;
             if (!ParseReal(tokens[next++], real, d) || real < 0) return false;
-            // The dummies' values are read and not stored.
-            const bool store = job >= 1 && job <= n;
-            if (store) {
-                SetModeDuration(job, m, d);
-                SetDuration(job, d);
-            }
-            // The rows are taken once per line: this runs for every mode of
-            // every job. The mode rows were sized from the precedence lines;
-            // the current requirements, those of the job's last mode, grow
-            // by their index access as SetCurrentRequirement would.
-            TVector<int>* modeRow = nullptr;
-            TVector<int>* current = nullptr;
-            if (store && resources > 0) {
-                modeRow = &modeRequirement[job];
-                current = &requirement[job];
-            }
-            const int32_t modes = read.modes[static_cast<size_t>(job)];
+            jobModes.durations.push_back(d);
             for (int32_t r = 1; r <= resources; ++r) {
                 int32_t q = 0;
                 if (!ParseReal(tokens[next++], real, q) || real < 0) return false;
-                if (!store) continue;
-                modeRow->items[(r - 1) * modes + m - 1] = q;
-                (*current)[r - 1] = q;
+                jobModes.requests.push_back(q);
             }
-            if (mode == read.modes[static_cast<size_t>(job)]) {
-                ++job;
-                mode = 1;
-            } else {
+            if (mode < read.modes[static_cast<size_t>(job)]) {
                 ++mode;
+                break;
             }
+            // The dummies' values are read and not stored.
+            if (job >= 1 && job <= n) StoreJobModes(*this, job, resources, jobModes);
+            jobModes.Clear();
+            ++job;
+            mode = 1;
             break;
         }
         case Section::Availabilities: {

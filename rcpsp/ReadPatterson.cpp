@@ -55,12 +55,12 @@ bool CRCPSP::ReadPatterson(FILE* file)
 
     // The records, in file order from the source to the sink. A successor
     // count of 0 ends a record: some published files give an activity that
-    // precedes only the sink no successor at all.
+    // precedes only the sink no successor at all. The vectors grow as the
+    // records arrive and are not sized from the header: a header and its
+    // capacities, a hundred bytes, would otherwise take megabytes.
     std::vector<int32_t> durations;
     std::vector<int32_t> requests;
     std::vector<std::pair<int32_t, int32_t>> arcs;
-    durations.reserve(static_cast<size_t>(count));
-    requests.reserve(static_cast<size_t>(count) * static_cast<size_t>(resources));
     for (int32_t current = 0; current < count; ++current) {
         int32_t value = 0;
         if (!NextCount(stream, value)) return false;

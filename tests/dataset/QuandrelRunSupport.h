@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,30 @@ inline std::string RunQuandrel(const std::filesystem::path& folder, const std::s
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     return output;
+}
+
+// A test over the public benchmark sets of the shared data folder, `data`.
+// Without that folder the test says where it looked and is skipped.
+template <class Param>
+class SharedDataTest : public testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::is_directory(data))
+            GTEST_SKIP() << "The benchmark sets are not here (" << data.string() << "): nothing to accept.";
+    }
+
+    const std::filesystem::path data = QUANDREL_SHARED_DATA;
+};
+
+// The names of the files in folder with the extension, sorted.
+inline std::vector<std::string> SortedFiles(const std::filesystem::path& folder, const std::string& extension)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == extension) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 }  // namespace dataset_test

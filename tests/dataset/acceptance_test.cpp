@@ -223,20 +223,14 @@ double Real(std::string cell)
     return std::atof(cell.c_str());
 }
 
-class Acceptance : public testing::TestWithParam<BenchmarkSet> {};
+class Acceptance : public dataset_test::SharedDataTest<BenchmarkSet> {};
 
 TEST_P(Acceptance, ResetGivesEveryInstanceSoundBoundsAndIndicators)
 {
-    const fs::path data = QUANDREL_SHARED_DATA;
-    if (!fs::is_directory(data))
-        GTEST_SKIP() << "The benchmark sets are not here (" << data.string() << "): nothing to accept.";
     const fs::path folder = data / GetParam().folder;
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
 
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == GetParam().extension) files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = dataset_test::SortedFiles(folder, GetParam().extension);
     ASSERT_FALSE(files.empty());
 
     ScratchFolder scratch;

@@ -14,48 +14,19 @@
 #include "dataset/Initiation.h"
 #include "dataset/SetFile.h"
 #include "rcpsp/CRCPSP.h"
+#include "tests/rcpsp/load_instance.h"
 
 namespace {
 
 using dataset_test::ReadFile;
 using dataset_test::ScratchFolder;
 using dataset_test::WriteFile;
+using test_rcpsp::Edited;
+using test_rcpsp::kEditMissed;
 
-// Three jobs between the dummies, two renewable resources, critical path 5.
-const std::string kPSPLIB =
-    "************************************************************************\n"
-    "file with basedata            : tiny.bas\n"
-    "initial value random generator: 28123\n"
-    "************************************************************************\n"
-    "projects                      :  1\n"
-    "jobs (incl. supersource/sink ):  5\n"
-    "horizon                       :  9\n"
-    "RESOURCES\n"
-    "  - renewable                 :  2   R\n"
-    "  - nonrenewable              :  0   N\n"
-    "  - doubly constrained        :  0   D\n"
-    "************************************************************************\n"
-    "PRECEDENCE RELATIONS:\n"
-    "jobnr.    #modes  #successors   successors\n"
-    "   1        1          3           2   3   4\n"
-    "   2        1          1           4\n"
-    "   3        1          1           5\n"
-    "   4        1          1           5\n"
-    "   5        1          0\n"
-    "************************************************************************\n"
-    "REQUESTS/DURATIONS:\n"
-    "jobnr. mode duration  R 1  R 2\n"
-    "------------------------------------------------------------------------\n"
-    "  1      1     0       0    0\n"
-    "  2      1     3       2    0\n"
-    "  3      1     4       1    3\n"
-    "  4      1     2       0    2\n"
-    "  5      1     0       0    0\n"
-    "************************************************************************\n"
-    "RESOURCEAVAILABILITIES:\n"
-    "  R 1  R 2\n"
-    "    4    5\n"
-    "************************************************************************\n";
+// Three jobs between the dummies, two renewable resources, critical path 5:
+// the readers' own small instance.
+const std::string kPSPLIB = ReadFile(test_rcpsp::DataFile("readers", "tiny.sm"));
 
 // Job 2 with two modes, job 3 with three; one renewable and one
 // nonrenewable resource.
@@ -86,20 +57,7 @@ const std::string kMultiMode =
     "    4    7\n";
 
 // The instance of kPSPLIB in the Patterson format.
-const std::string kPatterson = "5 2\n4 5\n0 0 0 3 2 3 4\n3 2 0 1 4\n4 1 3 1 5\n2 0 2 1 5\n0 0 0 0\n";
-
-const std::string kEditMissed = "an edit found nothing to replace";
-
-// text with each `from` replaced by its `to`, or kEditMissed.
-std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits)
-{
-    for (const auto& [from, to] : edits) {
-        const size_t at = text.find(from);
-        if (at == std::string::npos) return kEditMissed;
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+const std::string kPatterson = ReadFile(test_rcpsp::DataFile("readers", "tiny.rcp"));
 
 const char* const kStars = "************************************************************************\n";
 
@@ -158,9 +116,9 @@ const DamagedCase kDamagedCases[] = {
     // Header values come from their own lines only: joined to the line
     // before it, the job count line gives the generator's seed.
     {"JobCountJoinedToTheSeedLine", "sm",
-     Edited(kPSPLIB, {{"28123\n************************************************************************\nprojects"
+     Edited(kPSPLIB, {{"generator: 1\n************************************************************************\nprojects"
                        "                      :  1\n",
-                       "28123"}})},
+                       "generator: 1"}})},
     {"JobCountJoinedToTheHorizon", "sm",
      Edited(kPSPLIB, {{"):  5\nhorizon", "):  5horizon"}})},
     // Patterson.

@@ -45,20 +45,14 @@ const GeneratedSet kSets[] = {
 
 void PrintTo(const GeneratedSet& set, std::ostream* out) { *out << set.name; }
 
-class GenerationAcceptance : public testing::TestWithParam<GeneratedSet> {};
+class GenerationAcceptance : public dataset_test::SharedDataTest<GeneratedSet> {};
 
 TEST_P(GenerationAcceptance, GeneratedFilesGiveTheSameBoundsAndIndicators)
 {
-    const fs::path data = QUANDREL_SHARED_DATA;
-    if (!fs::is_directory(data))
-        GTEST_SKIP() << "The benchmark sets are not here (" << data.string() << "): nothing to accept.";
     const GeneratedSet& p = GetParam();
     const fs::path folder = data / p.folder;
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == p.extension) files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = dataset_test::SortedFiles(folder, p.extension);
     std::vector<std::string> sample;
     for (size_t k = 0; k < files.size(); k += p.every) sample.push_back(files[k]);
     ASSERT_GT(sample.size(), 10u);
@@ -118,15 +112,9 @@ std::string ExpectedSubset(const std::string& text, bool (*keep)(long id, long l
 
 TEST_P(GenerationAcceptance, SubsetsOfASetWithRecordSetBlocks)
 {
-    const fs::path data = QUANDREL_SHARED_DATA;
-    if (!fs::is_directory(data))
-        GTEST_SKIP() << "The benchmark sets are not here (" << data.string() << "): nothing to accept.";
     const GeneratedSet& p = GetParam();
     const fs::path folder = data / p.folder;
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == p.extension) files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = dataset_test::SortedFiles(folder, p.extension);
     ASSERT_GE(files.size(), 60u);
 
     // A set of 60 instances as an upload leaves it: every third instance

@@ -229,6 +229,10 @@ const ResetCase kResetCases[] = {
     // kept the slower mode of activity 1 from being dominated.
     {"IrrelevantResourceGoesAndTheModeItKeptFollows", "dominated.mm", "mm", 1, {{23, "1"}, {28, "0"}, {33, "1,000"}}},
     {"ResourcesAndModesStayWithoutSimplification", "dominated.mm", "mm", 0, {{23, "2"}, {33, "1,500"}}},
+    // 3 of the 240 pairs of 40 activities and 6 resources are used: the
+    // factor 3 / 240 is written "0,013", where the use 3 / 40 divided again
+    // by 6 would round to "0,012".
+    {"ResourceFactorIsUsedPairsOverAllPairs", "sparse40x6.rcp", "rcp", 0, {{23, "6"}, {24, "0,013"}, {25, "0,075"}}},
     {"SingleModeHasNoNonrenewableResource", "fourres.rcp", "rcp", 1,
      {{23, "4"}, {28, "0"}, {29, "0,000"}, {30, "0,000"}, {31, "0,000"}, {32, "0,000"}, {33, "1,000"}}},
 };

@@ -113,20 +113,14 @@ bool ResourceFlaw(const Claim& c, std::vector<int>& starts)
     return false;
 }
 
-class UploadAcceptance : public testing::TestWithParam<SampledSet> {};
+class UploadAcceptance : public dataset_test::SharedDataTest<SampledSet> {};
 
 TEST_P(UploadAcceptance, SerialSchedulesAreAcceptedAndFlawedCopiesChangeNothing)
 {
-    const fs::path data = QUANDREL_SHARED_DATA;
-    if (!fs::is_directory(data))
-        GTEST_SKIP() << "The benchmark sets are not here (" << data.string() << "): nothing to accept.";
     const SampledSet& set = GetParam();
     const fs::path folder = data / set.folder;
     const bool multiMode = std::string(set.format) == "mm";
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == set.extension) files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::string> files = dataset_test::SortedFiles(folder, set.extension);
     ASSERT_FALSE(files.empty());
 
     ScratchFolder scratch;
@@ -269,13 +263,10 @@ struct ReportCase {
     const char* format;
 };
 
-class UploadReports : public testing::TestWithParam<ReportCase> {};
+class UploadReports : public dataset_test::SharedDataTest<ReportCase> {};
 
 TEST_P(UploadReports, MatchTheFilesWrittenByHand)
 {
-    const fs::path data = QUANDREL_SHARED_DATA;
-    if (!fs::is_directory(data))
-        GTEST_SKIP() << "The benchmark sets are not here (" << data.string() << "): nothing to accept.";
     const ReportCase& c = GetParam();
     const bool multiMode = std::string(c.format) == "mm";
     const fs::path folder = data / c.folder;

@@ -220,46 +220,6 @@ const std::string kMultiModeSet =
     "Format;mm\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time\n"
     "1;tiny.mm;0;0;5;CPM;0;11;Sum PT;0;0;0;0\n# Record sets:\n";
 
-struct MultiModeCase {
-    const char* name;
-    std::string row;
-    bool accepted;
-    const char* says;
-};
-
-const MultiModeCase kMultiModeCases[] = {
-    {"ModesThatFit", "1;heuristic;7;0;1;2;0;0;3;7", true, "\n 1 new upper bounds"},
-    {"NonrenewableOverloaded", "1;heuristic;5;0;1;1;0;0;3;5", false,
-     "\n=====================================\nInstance 1\nError in setting activity modes of resource 2.\n"
-     "\nResource capacity 2: 7\nResource usages: 2 6  total 8.\nPartial solution:\n"},
-    {"ModeOutOfRange", "1;heuristic;7;0;1;4;0;0;3;7", false,
-     "\nSchedule of instance 1 selects mode 4 for activity 3, which has 3 modes."},
-    {"ModeZero", "1;heuristic;7;0;0;2;0;0;3;7", false,
-     "\nSchedule of instance 1 selects mode 0 for activity 2, which has 2 modes."},
-    {"ModeIsNoWholeNumber", "1;heuristic;7;0;1;2a;0;0;3;7", false,
-     "\nSchedule of instance 1: cell 6 of its row, \"2a\", is not a whole number."},
-    {"ModesAndStartsWithBlanks", "1;heuristic;7;0; 1;2\t;0 ;0;3 ; 7", true, "\n 1 new upper bounds"},
-    {"OneCellTooMany", "1;heuristic;7;0;1;2;0;0;3;7;7", false,
-     "\nSchedule of instance 1 does not have 2 modes and 4 start times (have in total 7), one for each activity."},
-    {"StartBeforeTheSelectedModeEnds", "1;heuristic;7;0;2;2;0;0;3;7", false, "\nPrecedence violation (2 to 3)."},
-};
-
-class UploadMultiMode : public Upload, public testing::WithParamInterface<MultiModeCase> {};
-
-TEST_P(UploadMultiMode, ChecksModesBeforeStarts)
-{
-    const MultiModeCase& c = GetParam();
-    UploadRun run = Run(kMultiModeSet, kResultsHead + c.row + "\n");
-    EXPECT_EQ(run.result, c.accepted) << run.output;
-    EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
-    if (!c.accepted) {
-        EXPECT_EQ(ReadFile(setFile), kMultiModeSet);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Claims, UploadMultiMode, testing::ValuesIn(kMultiModeCases),
-                         [](const testing::TestParamInfo<MultiModeCase>& test) { return test.param.name; });
-
 // sat.rcs: activities 1..3 (d 3, 2, 4; r 2, 3, 1; capacity 4), all
 // parallel; the SAT part realizes the source and the sink and two or three
 // of the activities, never 1 and 2 together, and its pseudo-Boolean clause
@@ -268,47 +228,77 @@ const std::string kSATSet =
     "Format;rcs\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time\n"
     "1;sat.rcs;0;0;4;CPM;0;12;Sum PT;0;0;0;0\n# Record sets:\n";
 
-const MultiModeCase kSATCases[] = {
-    {"RealizedActivitiesFit", "1;heuristic;4;0;ttftt;0;0;0;4", true, "\n 1 new upper bounds"},
-    {"AnyCharacterButLowerFIsTrue", "1;heuristic;4;0;1Tf1t;0;0;0;4", true, "\n 1 new upper bounds"},
+// A claim whose schedule chooses what runs before it gives the starts: the
+// modes of a multi-mode instance, or the literals of a SAT-based one.
+struct ChoiceCase {
+    const char* name;
+    const std::string* set;
+    std::string row;
+    bool accepted;
+    const char* says;
+};
+
+const ChoiceCase kChoiceCases[] = {
+    // Modes.
+    {"ModesThatFit", &kMultiModeSet, "1;heuristic;7;0;1;2;0;0;3;7", true, "\n 1 new upper bounds"},
+    {"NonrenewableOverloaded", &kMultiModeSet, "1;heuristic;5;0;1;1;0;0;3;5", false,
+     "\n=====================================\nInstance 1\nError in setting activity modes of resource 2.\n"
+     "\nResource capacity 2: 7\nResource usages: 2 6  total 8.\nPartial solution:\n"},
+    {"ModeOutOfRange", &kMultiModeSet, "1;heuristic;7;0;1;4;0;0;3;7", false,
+     "\nSchedule of instance 1 selects mode 4 for activity 3, which has 3 modes."},
+    {"ModeZero", &kMultiModeSet, "1;heuristic;7;0;0;2;0;0;3;7", false,
+     "\nSchedule of instance 1 selects mode 0 for activity 2, which has 2 modes."},
+    {"ModeIsNoWholeNumber", &kMultiModeSet, "1;heuristic;7;0;1;2a;0;0;3;7", false,
+     "\nSchedule of instance 1: cell 6 of its row, \"2a\", is not a whole number."},
+    {"ModesAndStartsWithBlanks", &kMultiModeSet, "1;heuristic;7;0; 1;2\t;0 ;0;3 ; 7", true,
+     "\n 1 new upper bounds"},
+    {"OneCellTooMany", &kMultiModeSet, "1;heuristic;7;0;1;2;0;0;3;7;7", false,
+     "\nSchedule of instance 1 does not have 2 modes and 4 start times (have in total 7), one for each activity."},
+    {"StartBeforeTheSelectedModeEnds", &kMultiModeSet, "1;heuristic;7;0;2;2;0;0;3;7", false,
+     "\nPrecedence violation (2 to 3)."},
+    // Literals.
+    {"RealizedActivitiesFit", &kSATSet, "1;heuristic;4;0;ttftt;0;0;0;4", true, "\n 1 new upper bounds"},
+    {"AnyCharacterButLowerFIsTrue", &kSATSet, "1;heuristic;4;0;1Tf1t;0;0;0;4", true, "\n 1 new upper bounds"},
     // Idle time takes the schedule past the sum of the realized durations.
-    {"IdleTimeBeyondTheRealizedDurations", "1;heuristic;9;0;ttftt;0;0;5;9", true, "\n 1 new upper bounds"},
-    {"ContradictingLiterals", "1;heuristic;4;0;ttttt;0;0;0;0;4", false,
+    {"IdleTimeBeyondTheRealizedDurations", &kSATSet, "1;heuristic;9;0;ttftt;0;0;5;9", true,
+     "\n 1 new upper bounds"},
+    {"ContradictingLiterals", &kSATSet, "1;heuristic;4;0;ttttt;0;0;0;0;4", false,
      "\n=====================================\nInstance 1\nError in setting activity-mode 3 (SAT string: ttttt).\n"
      "\nSource (only SAT part):\n"},
     // The group's meaning retires the clause at load; its own sum still
     // rejects both literals true, which activity-mode 2 false forces.
-    {"TwoLiteralsOfOneGroupOutweighTheBound", "1;heuristic;4;0;tfttt;0;0;0;4", false,
+    {"TwoLiteralsOfOneGroupOutweighTheBound", &kSATSet, "1;heuristic;4;0;tfttt;0;0;0;4", false,
      "\n=====================================\nInstance 1\nError in setting activity-mode 2 (SAT string: tfttt).\n"
      "\nSource (only SAT part):\n"},
-    {"SinkNotRealized", "1;heuristic;4;0;ttftf;0;0;0", false,
+    {"SinkNotRealized", &kSATSet, "1;heuristic;4;0;ttftf;0;0;0", false,
      "\nSchedule of instance 1 does not have the solution part."},
-    {"StringTooShort", "1;heuristic;4;0;ttft;0;0;0;4", false,
+    {"StringTooShort", &kSATSet, "1;heuristic;4;0;ttft;0;0;0;4", false,
      "\nSchedule of instance 1, in the SAT part does not have 5 literals, have 4."},
-    {"OneStartTooFew", "1;heuristic;4;0;ttftt;0;0;4", false,
+    {"OneStartTooFew", &kSATSet, "1;heuristic;4;0;ttftt;0;0;4", false,
      "\nSchedule of instance 1 does not have the SAT part or does not have 4 start times (have 3), one for each "
      "activity mode realized."},
-    {"NoSolutionPart", "1;heuristic;4;0;ttftt", false, "\nSchedule of instance 1 does not have the solution part."},
-    {"SinkBeforeARealizedActivityEnds", "1;heuristic;4;0;ttftt;0;0;1;4", false,
+    {"NoSolutionPart", &kSATSet, "1;heuristic;4;0;ttftt", false,
+     "\nSchedule of instance 1 does not have the solution part."},
+    {"SinkBeforeARealizedActivityEnds", &kSATSet, "1;heuristic;4;0;ttftt;0;0;1;4", false,
      "\nPrecedence violation (4 to 5).\n=====================================\nInstance 1\n"
      "Error in setting activity 5 to start in 4.\n\nPartial solution:\n"},
 };
 
-class UploadSATForm : public Upload, public testing::WithParamInterface<MultiModeCase> {};
+class UploadChoices : public Upload, public testing::WithParamInterface<ChoiceCase> {};
 
-TEST_P(UploadSATForm, AppliesTheLiteralsBeforeTheStarts)
+TEST_P(UploadChoices, AreAppliedBeforeTheStarts)
 {
-    const MultiModeCase& c = GetParam();
-    UploadRun run = Run(kSATSet, kResultsHead + c.row + "\n");
+    const ChoiceCase& c = GetParam();
+    UploadRun run = Run(*c.set, kResultsHead + c.row + "\n");
     EXPECT_EQ(run.result, c.accepted) << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
     if (!c.accepted) {
-        EXPECT_EQ(ReadFile(setFile), kSATSet);
+        EXPECT_EQ(ReadFile(setFile), *c.set);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Claims, UploadSATForm, testing::ValuesIn(kSATCases),
-                         [](const testing::TestParamInfo<MultiModeCase>& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Claims, UploadChoices, testing::ValuesIn(kChoiceCases),
+                         [](const testing::TestParamInfo<ChoiceCase>& test) { return test.param.name; });
 
 // gap.rcs: the chain P -> A -> B (d 3, 2, 2), whose SAT part leaves A free.
 // A left out takes no time but keeps its place in the chain: B cannot start

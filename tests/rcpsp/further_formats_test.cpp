@@ -4,17 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
-#include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
+#include "tests/rcpsp/load_instance.h"
 
 namespace {
 
@@ -26,36 +21,11 @@ constexpr int kOpenShop = 5;
 constexpr int kBoctor = 6;
 constexpr int kSATBased = 7;
 
-std::string Fixture(const std::string& name) { return std::string(QUANDREL_TEST_DATA) + "/further/" + name; }
+using test_rcpsp::Load;
+using test_rcpsp::LoadText;
+using test_rcpsp::Row;
 
-bool Load(CRCPSP& engine, const std::string& path, int format)
-{
-    FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) return false;
-    engine.SetParameter(0, format);
-    engine.LoadInstance(file);
-    std::fclose(file);
-    return true;
-}
-
-// Loads a text written for the case through a temporary file.
-void LoadText(CRCPSP& engine, const std::string& text, int format)
-{
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("further_test_" + std::to_string(::getpid()) + ".txt"))
-                                 .string();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    Load(engine, path, format);
-    std::remove(path.c_str());
-}
-
-std::vector<int> Row(TSetOfSets<int>& table, int i)
-{
-    TVector<int>& row = table[i];
-    return std::vector<int>(row.items, row.items + row.count);
-}
+std::string Fixture(const std::string& name) { return test_rcpsp::DataFile("further", name); }
 
 std::string SATText(TSATPB& sat)
 {
@@ -286,10 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the next number as one, would load the file with numbers it does not hold.
 TEST(FurtherFails, BoctorPredecessorThatCannotPrecede)
 {
-    std::ifstream in(Fixture("fail_boctor_predecessor.prb"));
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string damaged = text.str();
+    const std::string damaged = test_rcpsp::FileText(Fixture("fail_boctor_predecessor.prb"));
+    ASSERT_FALSE(damaged.empty());
     CRCPSP engine;
     LoadText(engine, damaged, kBoctor);
     EXPECT_EQ(engine.ActivityCount(), -2);

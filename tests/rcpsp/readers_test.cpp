@@ -4,64 +4,33 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/ReadText.h"
+#include "tests/rcpsp/load_instance.h"
 
 namespace {
 
 constexpr int kPSPLIB = 0;
 constexpr int kPatterson = 1;
 
-std::string Fixture(const std::string& name) { return std::string(QUANDREL_TEST_DATA) + "/readers/" + name; }
+using test_rcpsp::Edited;
+using test_rcpsp::FileText;
+using test_rcpsp::kEditMissed;
+using test_rcpsp::Load;
+using test_rcpsp::LoadText;
+using test_rcpsp::Row;
 
-// Loads a file into the engine in the given format; false when the file does
-// not open.
-bool Load(CRCPSP& engine, const std::string& path, int format)
-{
-    FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) return false;
-    engine.SetParameter(0, format);
-    engine.LoadInstance(file);
-    std::fclose(file);
-    return true;
-}
-
-// A temporary file holding text, removed with the object.
-class TempFile {
-public:
-    explicit TempFile(const std::string& text)
-    {
-        // Test cases may run in parallel processes: the process id keeps
-        // their files apart.
-        static int serial = 0;
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("readers_test_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".txt"))
-                    .string();
-        FILE* file = std::fopen(path_.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    ~TempFile() { std::remove(path_.c_str()); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-std::vector<int> Row(TSetOfSets<int>& table, int i)
-{
-    TVector<int>& row = table[i];
-    return std::vector<int>(row.items, row.items + row.count);
-}
+std::string Fixture(const std::string& name) { return test_rcpsp::DataFile("readers", name); }
 
 // ---- instances that load ---------------------------------------------------
 
@@ -228,6 +197,50 @@ INSTANTIATE_TEST_SUITE_P(
         return name + (p.param.format == kPSPLIB ? "_as_psplib" : "_as_patterson");
     });
 
+// ---- memory follows what is read ---------------------------------------------
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Loads a file in a child process whose address space may grow by no more
+// than room bytes, and ends the child with 0 when the load ran to its end
+// and refused the file. Memory taken by what a header claims, before the
+// records that would back it, is not there to take: std::bad_alloc ends the
+// child instead.
+void LoadWithLittleRoom(const std::string& path, int format, rlim_t room)
+{
+    CRCPSP engine;
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + room;
+    const rlimit limits{limit, limit};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &limits) != 0) std::_Exit(2);
+    const bool opened = Load(engine, path, format);
+    std::_Exit(opened && engine.ActivityCount() == -2 ? 0 : 1);
+}
+#endif
+
+class ReaderMemory : public ::testing::TestWithParam<FailCase> {};
+
+// A hundred or two hundred bytes that claim an instance of twenty megabytes:
+// a Patterson header of 100,002 activities and 49 resources with its
+// capacities, a PSPLIB file whose precedence lines give ten jobs 9,990
+// modes each on 49 resources. Neither file holds a single request.
+TEST_P(ReaderMemory, AHeaderAloneTakesNoMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limited address space leaves no room for the address sanitizer";
+#else
+    const FailCase& c = GetParam();
+    EXPECT_EXIT(LoadWithLittleRoom(Fixture(c.file), c.format, rlim_t{8} << 20), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReaderMemory,
+                         ::testing::Values(FailCase{"fail_claims_records.rcp", kPatterson},
+                                           FailCase{"fail_claims_modes.sm", kPSPLIB}),
+                         [](const ::testing::TestParamInfo<FailCase>& p) {
+                             return p.param.format == kPSPLIB ? "psplib" : "patterson";
+                         });
+
 TEST(ReaderFrame, FormatWithoutReaderLoadsNothing)
 {
     CRCPSP engine;
@@ -384,50 +397,10 @@ TEST(ReaderFrame, LoadedValuesFitAgreesWithThePlainReading)
 // tiny.sm: jobs 2..4 (activities 1..3) with durations 3, 4, 2, requests
 // (2, 0), (1, 3), (0, 2), arcs 2 -> 4 and 3 -> 5 in file numbers, capacities
 // 4 and 5.
-const std::string kTinyPSPLIB =
-    "jobs (incl. supersource/sink ):  5\n"
-    "horizon                       :  9\n"
-    "RESOURCES\n"
-    "  - renewable                 :  2   R\n"
-    "  - nonrenewable              :  0   N\n"
-    "  - doubly constrained        :  0   D\n"
-    "PRECEDENCE RELATIONS:\n"
-    "jobnr.    #modes  #successors   successors\n"
-    "   1        1          3           2   3   4\n"
-    "   2        1          1           4\n"
-    "   3        1          1           5\n"
-    "   4        1          1           5\n"
-    "   5        1          0\n"
-    "************************************************************************\n"
-    "REQUESTS/DURATIONS:\n"
-    "jobnr. mode duration  R 1  R 2\n"
-    "------------------------------------------------------------------------\n"
-    "  1      1     0       0    0\n"
-    "  2      1     3       2    0\n"
-    "  3      1     4       1    3\n"
-    "  4      1     2       0    2\n"
-    "  5      1     0       0    0\n"
-    "************************************************************************\n"
-    "RESOURCEAVAILABILITIES:\n"
-    "  R 1  R 2\n"
-    "    4    5\n"
-    "************************************************************************\n";
+const std::string kTinyPSPLIB = FileText(Fixture("tiny.sm"));
 
 // The same instance in the Patterson format.
-const std::string kTinyPatterson = "5 2\n4 5\n0 0 0 3 2 3 4\n3 2 0 1 4\n4 1 3 1 5\n2 0 2 1 5\n0 0 0 0\n";
-
-const std::string kEditMissed = "an edit found nothing to replace";
-
-// text with each `from` replaced by its `to`, or kEditMissed.
-std::string Edited(std::string text, const std::vector<std::pair<std::string, std::string>>& edits)
-{
-    for (const auto& [from, to] : edits) {
-        const size_t at = text.find(from);
-        if (at == std::string::npos) return kEditMissed;
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+const std::string kTinyPatterson = FileText(Fixture("tiny.rcp"));
 
 struct TextCase {
     const char* name;
@@ -449,9 +422,8 @@ TEST_P(ReaderRules, GiveTheExpectedModel)
 {
     const TextCase& c = GetParam();
     ASSERT_NE(c.text, kEditMissed);
-    TempFile file(c.text);
     CRCPSP engine;
-    ASSERT_TRUE(Load(engine, file.Path(), c.format));
+    ASSERT_TRUE(LoadText(engine, c.text, c.format));
     ASSERT_EQ(engine.ActivityCount(), c.n);
     if (c.n == -2) return;
     ASSERT_EQ(engine.ResourceCount(), static_cast<int>(c.capacities.size()));
@@ -597,9 +569,8 @@ TEST(ReaderLongLines, PSPLIBSuccessorListIsReadWhole)
     text += std::to_string(n + 2) + " 1 0\n****\nREQUESTS/DURATIONS:\n----\n";
     for (int j = 1; j <= n + 2; ++j) text += std::to_string(j) + " 1 " + (j == 1 || j == n + 2 ? "0" : "1") + " 1\n";
     text += "****\nRESOURCEAVAILABILITIES:\n  R 1\n  1\n";
-    TempFile file(text);
     CRCPSP engine;
-    ASSERT_TRUE(Load(engine, file.Path(), kPSPLIB));
+    ASSERT_TRUE(LoadText(engine, text, kPSPLIB));
     ASSERT_EQ(engine.ActivityCount(), n);
     EXPECT_EQ(engine.SuccessorCount(1), n - 1);
     for (int j = 2; j <= n; ++j) ASSERT_EQ(Row(engine.predecessors, j), std::vector<int>{1}) << j;
@@ -615,9 +586,8 @@ TEST(ReaderLongLines, PattersonSuccessorListIsReadWhole)
     std::string text = std::to_string(n + 2) + " 0\n0 1 2\n" + line + "\n";
     for (int j = 3; j <= n + 1; ++j) text += "1 1 " + std::to_string(n + 2) + "\n";
     text += "0 0\n";
-    TempFile file(text);
     CRCPSP engine;
-    ASSERT_TRUE(Load(engine, file.Path(), kPatterson));
+    ASSERT_TRUE(LoadText(engine, text, kPatterson));
     ASSERT_EQ(engine.ActivityCount(), n);
     EXPECT_EQ(engine.SuccessorCount(1), n - 1);
     for (int j = 1; j <= n; ++j) ASSERT_EQ(engine.Duration(j), 1) << j;

@@ -10,13 +10,16 @@
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
 #include "tests/rcpsp/build_instance.h"
+#include "tests/rcpsp/load_instance.h"
 #include "tests/rcpsp/random_instance.h"
 
 namespace {
 
 using test_rcpsp::Build;
+using test_rcpsp::LoadText;
 using test_rcpsp::Mode;
 using test_rcpsp::MultiModeInstance;
+using test_rcpsp::Row;
 using test_rcpsp::SingleModeInstance;
 
 constexpr int kPSPLIB = 0;
@@ -37,23 +40,6 @@ std::string Saved(CRCPSP& engine, int format)
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
     std::fclose(file);
     return text;
-}
-
-// Reads text back into engine in a load format.
-void LoadText(CRCPSP& engine, const std::string& text, int format)
-{
-    FILE* file = std::tmpfile();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::rewind(file);
-    engine.SetParameter(0, format);
-    engine.LoadInstance(file);
-    std::fclose(file);
-}
-
-std::vector<int> Row(TSetOfSets<int>& table, int i)
-{
-    TVector<int>& row = table[i];
-    return std::vector<int>(row.items, row.items + row.count);
 }
 
 // Durations, requirements, capacities and direct successors, as the
