@@ -87,6 +87,13 @@ const MessageCase kMessageCases[] = {
      "Subset item \"abc\" is not valid: it selects no instance.\nSet file T.csv created with 1 instances from S.csv "
      "set. \nOpen the file and update the necessary data. Keep the ID of instances, to allow\nto use the same "
      "result file for updating both, the set and the subset."},
+    {"SubsetCreated", kSet, "", "", [] { GenerateSubset("S.csv", "T.csv", "1"); },
+     "Set file T.csv created with 1 instances from S.csv set. \nOpen the file and update the necessary data. Keep "
+     "the ID of instances, to allow\nto use the same result file for updating both, the set and the subset."},
+    {"SubsetFileCannotBeOpen", kSet, "", "", [] { GenerateSubset("S.csv", "absent/T.csv", "1"); },
+     "File absent/T.csv cannot be open."},
+    {"SubsetItemNotValidBeforeAFileNotOpen", kSet, "", "", [] { GenerateSubset("S.csv", "absent/T.csv", "x;1"); },
+     "Subset item \"x\" is not valid: it selects no instance.\nFile absent/T.csv cannot be open."},
     {"InstanceFileNotValid", OneRowSet("broken.rcp"), "", "", Initiate,
      "Instance 1, file ./broken.rcp is not a valid instance file."},
     {"ResourceNumberNotValid", OneRowSet("three.rcp", "res.txt;s"), "", "File 1 s\nNumber 2\nResource\n-3 5\n",
