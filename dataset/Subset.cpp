@@ -156,12 +156,12 @@ bool GenerateSubset(const char* setFile, const char* newSetFile, const char* sel
         ShowMessage("%sThe selection \"%s\" selects no instance of %s: set file %s not created.", start,
                     selectionText ? selectionText : "", setFile, newSetFile);
     else if ((saved = SaveCSVFile(table, newSetFile)))
-        ShowMessage("\nSet file %s created with %d instances from %s set. \nOpen the file and update the "
+        ShowMessage("%sSet file %s created with %d instances from %s set. \nOpen the file and update the "
                     "necessary data. Keep the ID of instances, to allow\nto use the same result file for "
                     "updating both, the set and the subset.",
-                    newSetFile, kept, setFile);
+                    start, newSetFile, kept, setFile);
     else
-        ShowMessage("\nFile %s cannot be open.", newSetFile);
+        ShowMessage("%sFile %s cannot be open.", start, newSetFile);
     ShowReport();
     FreeCSVData(table);
     return saved;

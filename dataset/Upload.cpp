@@ -389,6 +389,7 @@ void UploadRun::Summarise()
 {
     BeginReport();
     const Counters& c = counters_;
+    bool saved = false;
     if (c.newLB == 0 && c.newUB == 0 && c.newOPT == 0) {
         ShowMessage("\nNothing changed since there are no new lower bounds, upper bounds nor optimal solutions.");
     } else {
@@ -399,15 +400,17 @@ void UploadRun::Summarise()
         if (c.closedAnalysed > 0) ShowMessage("\n %d previous closed instances analysed", c.closedAnalysed);
         if (c.newClosed > 0) ShowMessage("\n %d new closed instances", c.newClosed);
         if (c.openUpdated > 0) ShowMessage("\n %d open instances updates (upper and lower bounds)", c.openUpdated);
-        // The reports tell what entered the record: they follow the saved
-        // files and nothing else.
-        if (Save()) {
-            if (lbReport_.IsStarted())
-                reports_.Add(UploadReports::Kind::lowerBound, lbReport_.Path(), lbReport_.Text());
-            reports_.Write();
-        }
+        saved = Save();
     }
     ShowReport();
+    // The reports tell what entered the record: they follow the saved files
+    // and nothing else. One that cannot be written is said after the box
+    // that says the files were saved, as the console prints it.
+    if (saved) {
+        if (lbReport_.IsStarted())
+            reports_.Add(UploadReports::Kind::lowerBound, lbReport_.Path(), lbReport_.Text());
+        reports_.Write();
+    }
     if (checkId_ < 1) ReportPerformance(tables_);
 }
 

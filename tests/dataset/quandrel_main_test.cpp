@@ -329,14 +329,34 @@ TEST(QuandrelUpload, RowsCopiedWithoutValidationAreNotCalledDamaged)
         << bks;
 }
 
-// A KORVAX report that cannot be written, here for a folder in its place, is
-// said after the saved files: the upload that would have brought it is in
-// the record now and will not bring it again.
-TEST(QuandrelUpload, KorvaxReportThatCannotBeWrittenIsSaid)
+// A KORVAX report that cannot be written is said after the saved files: the
+// upload that would have brought it is in the record now and will not bring
+// it again. A folder in its place does not open; a link to the full device
+// opens and takes the block into its buffer, and fails only when it is
+// closed.
+struct UnwritableKorvaxCase {
+    const char* name;
+    bool fullDevice;  // a link to /dev/full instead of a folder
+};
+
+const UnwritableKorvaxCase kUnwritableKorvaxCases[] = {
+    {"Folder", false},
+    {"FullDevice", true},
+};
+
+class KorvaxReportThatCannotBeWritten : public testing::TestWithParam<UnwritableKorvaxCase> {};
+
+TEST_P(KorvaxReportThatCannotBeWritten, IsSaid)
 {
     ScratchFolder scratch;
     CopyDispatchFixtures(scratch);
-    std::filesystem::create_directories(scratch.Path() / "S_KORVAXreport.txt");
+    const std::filesystem::path report = scratch.Path() / "S_KORVAXreport.txt";
+    if (GetParam().fullDevice) {
+        if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+        std::filesystem::create_symlink("/dev/full", report);
+    } else {
+        std::filesystem::create_directories(report);
+    }
     ProgramRun run = RunQuandrel(scratch.Path().string(), {"S.csv", "R.csv", "KORVAX"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.rfind(kAccepted.substr(0, kAccepted.find("\nInstances:")) +
@@ -345,6 +365,9 @@ TEST(QuandrelUpload, KorvaxReportThatCannotBeWrittenIsSaid)
               0u)
         << run.output;
 }
+
+INSTANTIATE_TEST_SUITE_P(QuandrelUpload, KorvaxReportThatCannotBeWritten, testing::ValuesIn(kUnwritableKorvaxCases),
+                         [](const testing::TestParamInfo<UnwritableKorvaxCase>& p) { return p.param.name; });
 
 TEST(QuandrelUsage, IsPrintedExactlyWithItsTabAndTrailingBlanks)
 {

@@ -795,19 +795,22 @@ TEST(BKSTableRows, AnAppendedRowIsFoundAndEachInstanceReplacedWhereItStands)
 
 // A report that cannot be written, once the upload is saved, is said with
 // its file's name: the same upload will not bring it again. A folder stands
-// where the report would go.
+// where the report would go, or a link to the full device: that one opens
+// and takes the text into its buffer, and fails only when it is closed.
 struct UnwritableReportCase {
     const char* name;
-    const char* blocked;  // the report file a folder takes the place of
+    const char* blocked;  // the report file a folder (or the link) takes the place of
     bool psplib;
     bool korvax;
     const char* label;  // how the message names the report
+    bool fullDevice;    // a link to /dev/full instead of a folder
 };
 
 const UnwritableReportCase kUnwritableReportCases[] = {
-    {"Korvax", "S_KORVAXreport.txt", false, true, "KORVAX report UB"},
-    {"LowerBound", "S_R_LB.txt", true, false, "PSPLIB report LB"},
-    {"PSPLIBUpperBound", "S_UB_four.rcp.txt", true, false, "PSPLIB report UB"},
+    {"Korvax", "S_KORVAXreport.txt", false, true, "KORVAX report UB", false},
+    {"KorvaxOnAFullDevice", "S_KORVAXreport.txt", false, true, "KORVAX report UB", true},
+    {"LowerBound", "S_R_LB.txt", true, false, "PSPLIB report LB", false},
+    {"PSPLIBUpperBound", "S_UB_four.rcp.txt", true, false, "PSPLIB report UB", false},
 };
 
 class UploadWithUnwritableReport : public Upload, public testing::WithParamInterface<UnwritableReportCase> {};
@@ -815,7 +818,12 @@ class UploadWithUnwritableReport : public Upload, public testing::WithParamInter
 TEST_P(UploadWithUnwritableReport, SaysSoAfterSavingTheUpload)
 {
     const UnwritableReportCase& c = GetParam();
-    fs::create_directories(scratch / c.blocked);
+    if (c.fullDevice) {
+        if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+        fs::create_symlink("/dev/full", scratch / c.blocked);
+    } else {
+        fs::create_directories(scratch / c.blocked);
+    }
     // Two claims, so that a KORVAX report of two blocks is said once.
     UploadRun run = Run(kSet, kResultsHead + kValidClaim + "2;lower bound;6;0\n1;heuristic;7;0;0;0;0;3;7\n", true,
                         -1, c.psplib, c.korvax);
@@ -824,7 +832,10 @@ TEST_P(UploadWithUnwritableReport, SaysSoAfterSavingTheUpload)
         "\nBKS saved in " + scratch / "S_BKS.csv" + "\nError: cannot save " + c.label + " file " + scratch / c.blocked;
     EXPECT_NE(run.output.find(says + "\nInstances: 2\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Error:", run.output.find(says) + says.size()), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::is_directory(scratch / c.blocked));
+    if (c.fullDevice)
+        EXPECT_TRUE(fs::is_symlink(scratch / c.blocked));
+    else
+        EXPECT_TRUE(fs::is_directory(scratch / c.blocked));
     EXPECT_NE(ReadFile(setFile), kSet);
 }
 

@@ -4,6 +4,7 @@
 // new file was written and read, and leaves the window enabled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,15 +239,18 @@ TEST_F(DatasetCommand, ASubsetIsWrittenAsQuandrelWritesItAndBecomesTheOpenSet)
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 4u);
     EXPECT_EQ(gui_test::CellShown(frame->Model(kDatasetTable), 3, 0), "11");
     EXPECT_EQ(std::string(frame->datasetStatus->GetLabelText().utf8_str()), "Dataset " + subset + " loaded.");
-    // The subset's report, as Quandrel prints it.
-    EXPECT_TRUE(Reported("\nSet file " + subset + " created with 4 instances from " + setFile + " set. "));
+    // The subset's report, as Quandrel prints it, from its first word.
+    const std::string created = "Set file " + subset + " created with 4 instances from " + setFile + " set. ";
+    const std::vector<std::string> boxes = Boxes("Message");
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(),
+                            [&created](const std::string& box) { return box.rfind(created, 0) == 0; }))
+        << testing::PrintToString(boxes);
     ExpectNoBoxOverProgress();
 }
 
 // A subset that is not written (a selection that selects no instance, a
 // folder that does not exist, a target that is the open set itself) leaves
-// the window on the set it had, and a box says why: from its first word,
-// but for the one text that the console and the window share.
+// the window on the set it had, and a box says why, from its first word.
 TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
 {
     OpenWindowSet();
@@ -267,7 +271,8 @@ TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
         {"1,2", subset, itemNotValid("1,2") + "\nThe selection \"1,2" + notCreated},
         {"1-2:0", subset, itemNotValid("1-2:0") + "\nThe selection \"1-2:0" + notCreated},
         {"20-30", subset, "The selection \"20-30" + notCreated},
-        {"1-3", noFolder, "\nFile " + noFolder + " cannot be open."},
+        {"1-3", noFolder, "File " + noFolder + " cannot be open."},
+        {"x;1-3", noFolder, itemNotValid("x") + "\nFile " + noFolder + " cannot be open."},
         {"1-3", setFile, "Subset file " + setFile + " is the set file " + setFile +
                              " itself: a subset is written to a file of its own."},
     };
@@ -278,7 +283,7 @@ TEST_F(DatasetCommand, ASubsetNotWrittenLeavesTheOpenSetAndSaysWhy)
         RunMenu(frame, ID_GENERATE_SUBSET);
         ASSERT_EQ(Boxes("Message").size(), 1u) << c.selection;
         EXPECT_EQ(Boxes("Message")[0], c.box);
-        EXPECT_NE(LogText(frame).find(c.box.substr(c.box[0] == '\n' ? 1 : 0)), std::string::npos) << c.selection;
+        EXPECT_NE(LogText(frame).find(c.box), std::string::npos) << c.selection;
         EXPECT_FALSE(fs::exists(subset)) << c.selection;
         EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile) << c.selection;
         EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u) << c.selection;

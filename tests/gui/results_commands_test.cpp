@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -202,8 +203,9 @@ TEST_P(ReportOption, ARejectedUploadWritesNoReport)
 }
 
 // A report that cannot be written, for a folder in its place, is said in a
-// box of its own that names the file, once the upload is saved; the files
-// are those Quandrel leaves.
+// box of its own that names the file, once the upload is saved: after the
+// box that says the files were saved and before the performance, where
+// Quandrel prints it. The files are those Quandrel leaves.
 TEST_P(ReportOption, AReportThatCannotBeWrittenIsSaidInABox)
 {
     WriteResults(GoodResults());
@@ -220,6 +222,17 @@ TEST_P(ReportOption, AReportThatCannotBeWrittenIsSaidInABox)
     const std::string says =
         std::string("Error: cannot save ") + GetParam().label + " file " + (window / GetParam().report).string();
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), says), 1) << says;
+    auto holding = [&boxes](const std::string& text) {
+        return std::find_if(boxes.begin(), boxes.end(),
+                            [&text](const std::string& box) { return box.find(text) != std::string::npos; }) -
+               boxes.begin();
+    };
+    const auto saved = holding("\nBKS saved in ");
+    const auto error = holding(says);
+    const auto performance = holding("\nInstances: ");
+    EXPECT_LT(saved, error) << testing::PrintToString(boxes);
+    EXPECT_LT(error, performance) << testing::PrintToString(boxes);
+    EXPECT_LT(performance, static_cast<std::ptrdiff_t>(boxes.size())) << testing::PrintToString(boxes);
     EXPECT_TRUE(Reported("New results:"));
     EXPECT_NE(LogText(frame).find(says), std::string::npos);
     ExpectNoBoxOverProgress();

@@ -4,7 +4,12 @@
 // with the console keeps its leading newline in both.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -55,6 +60,19 @@ std::string ExplodingChain()
     return chain + "1 1 34\n0 0\n";
 }
 
+// Leaves a socket bound at path: a file that is there but that no one can
+// open for reading, not even the superuser.
+void BindSocket(const char* path)
+{
+    const int socketFile = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFile, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path);
+    EXPECT_EQ(bind(socketFile, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    close(socketFile);
+}
+
 void Upload() { UploadResults("S.csv", "R.csv", true, -1, false, false); }
 void Initiate() { InitiateLBUB("S.csv", false, nullptr); }
 void Generate() { GenerateInstanceSet("S.csv", "Inst"); }
@@ -87,6 +105,19 @@ const MessageCase kMessageCases[] = {
      "Subset item \"abc\" is not valid: it selects no instance.\nSet file T.csv created with 1 instances from S.csv "
      "set. \nOpen the file and update the necessary data. Keep the ID of instances, to allow\nto use the same "
      "result file for updating both, the set and the subset."},
+    {"SubsetCreated", kSet, "", "", [] { GenerateSubset("S.csv", "T.csv", "1"); },
+     "Set file T.csv created with 1 instances from S.csv set. \nOpen the file and update the necessary data. Keep "
+     "the ID of instances, to allow\nto use the same result file for updating both, the set and the subset."},
+    {"SubsetFileCannotBeOpen", kSet, "", "", [] { GenerateSubset("S.csv", "absent/T.csv", "1"); },
+     "File absent/T.csv cannot be open."},
+    {"SubsetItemNotValidBeforeAFileNotOpen", kSet, "", "", [] { GenerateSubset("S.csv", "absent/T.csv", "x;1"); },
+     "Subset item \"x\" is not valid: it selects no instance.\nFile absent/T.csv cannot be open."},
+    {"BKSFileThatDoesNotOpen", kSet, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n", "",
+     [] {
+         BindSocket("S_BKS.csv");
+         Upload();
+     },
+     "Cannot open S_BKS.csv file."},
     {"InstanceFileNotValid", OneRowSet("broken.rcp"), "", "", Initiate,
      "Instance 1, file ./broken.rcp is not a valid instance file."},
     {"ResourceNumberNotValid", OneRowSet("three.rcp", "res.txt;s"), "", "File 1 s\nNumber 2\nResource\n-3 5\n",
