@@ -22,23 +22,6 @@ std::vector<std::vector<std::string>> Cells(const CSVTable& table)
     return rows;
 }
 
-// The first line of the bytes that holds a NUL byte or a carriage return
-// before the run of carriage returns that ends it, 1-based; 0 when none does.
-int32_t FirstNotTextLine(const uint8_t* data, size_t size)
-{
-    int32_t number = 0;
-    for (size_t start = 0; start < size; ++number) {
-        size_t end = start;
-        while (end < size && data[end] != '\n') ++end;
-        size_t text = end;
-        while (text > start && data[text - 1] == '\r') --text;
-        for (size_t k = start; k < text; ++k)
-            if (data[k] == '\0' || data[k] == '\r') return number + 1;
-        start = end + 1;
-    }
-    return 0;
-}
-
 int32_t Read(CSVTable& table, FILE* file, const char* separators)
 {
     const int32_t notTextLine = LoadCSVFile(table, file, separators);
