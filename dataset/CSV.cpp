@@ -48,14 +48,24 @@ char* NewCell(const char* text) { return NewCellOf(text, std::strlen(text)); }
 
 void FreeCell(char* cell) { delete[] cell; }
 
-void LoadCSVFile(CSVTable& table, FILE* file, const char* separators)
+int32_t LoadCSVFile(CSVTable& table, FILE* file, const char* separators)
 {
+    int32_t notTextLine = 0;
     std::string line;
     for (int32_t k = 0; HostReadLine(file, line); ++k) {
+        // Carriage returns before the line end belong to it, whatever
+        // editor wrote them.
+        size_t length = line.size();
+        while (length > 0 && line[length - 1] == '\r') --length;
+        line.resize(length);
         // The text ends at the first NUL or carriage return, as a C string
-        // read from a file with either line end would.
+        // read from a file with either line end would. A line that goes on
+        // after one would be written back without the rest.
         size_t end = line.find_first_of(std::string("\r\0", 2));
-        if (end != std::string::npos) line.resize(end);
+        if (end != std::string::npos) {
+            if (notTextLine == 0) notTextLine = k + 1;
+            line.resize(end);
+        }
         CommaInsideFirstQuotes(line);
 
         size_t start = line.find_first_not_of(separators);
@@ -70,6 +80,7 @@ void LoadCSVFile(CSVTable& table, FILE* file, const char* separators)
         }
         PulseProgress("Loading file", k);
     }
+    return notTextLine;
 }
 
 bool SaveCSVFile(CSVTable& table, FILE* file)
@@ -89,13 +100,22 @@ bool SaveCSVFile(CSVTable& table, FILE* file)
     return ok && !std::ferror(file);
 }
 
-bool LoadCSVFile(CSVTable& table, const char* path)
+CSVFileRead LoadCSVFile(CSVTable& table, const char* path)
 {
     FILE* file = HostOpen(path, "rt");
-    if (!file) return false;
-    LoadCSVFile(table, file, ";");
+    if (!file) return CSVFileRead::notOpen;
+    const int32_t notTextLine = LoadCSVFile(table, file, ";");
     std::fclose(file);
-    return true;
+    if (notTextLine == 0) return CSVFileRead::read;
+    FreeCSVData(table);
+    ShowNotTextTable(path, notTextLine);
+    return CSVFileRead::notText;
+}
+
+void ShowNotTextTable(const char* path, int32_t line)
+{
+    ShowError("%sFile %s is not a text table: line %d goes on after a NUL byte or a carriage return.", MessageStart(),
+              path, line);
 }
 
 bool SaveCSVFile(CSVTable& table, const char* path)

@@ -22,11 +22,29 @@ using CSVTable = TVector<CSVRow>;
 // separators count as one, so an empty field makes no cell. Every ';' between
 // the first two double quotes of a line is read as ','. A line of any length
 // is one row; a line without fields is an empty row, except at the end.
-void LoadCSVFile(CSVTable& table, FILE* file, const char* separators);
+//
+// A line's text ends at its first NUL byte or carriage return; a run of
+// carriage returns right before the line end (or the end of the file) is
+// part of the line end. Returns the 1-based number of the first line whose
+// text goes on after a NUL byte or a carriage return (or holds a NUL at
+// all), 0 when there is none. Such a file is no text table: its table lacks
+// the rest of that line, and a caller that would write the file back from
+// the table must refuse it.
+[[nodiscard]] int32_t LoadCSVFile(CSVTable& table, FILE* file, const char* separators);
 
-// Reads the whole file at path into an empty table, fields separated by
-// ';'. Returns false, and reads nothing, when the file does not open.
-bool LoadCSVFile(CSVTable& table, const char* path);
+// How reading a whole file into a table ended.
+enum class CSVFileRead { read, notOpen, notText };
+
+// Reads the whole set, results or best-known-solutions file at path into an
+// empty table, fields separated by ';'. A file that does not open gives
+// notOpen and reads nothing. A file that is not a text table (see above)
+// gives notText: the user is told so (ShowNotTextTable) and the table is
+// left empty, so that nothing of it is ever written back.
+CSVFileRead LoadCSVFile(CSVTable& table, const char* path);
+
+// Tells the user that the file at path is not a text table, naming the
+// first line that shows it.
+void ShowNotTextTable(const char* path, int32_t line);
 
 // Writes every row as one line, cells joined by ';'. A ';' inside a cell is
 // first turned into ',' in the table's own cell, so the table then holds

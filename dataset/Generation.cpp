@@ -97,9 +97,10 @@ std::string GeneratedInstanceName(const char* base, int32_t id, const char* exte
 void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTable)
 {
     CSVTable ownTable;
-    if (!setTable && !LoadCSVFile(ownTable, setFile)) {
-        ShowError("%sCannot open %s file.", MessageStart(), setFile);
-        return;
+    if (!setTable) {
+        const CSVFileRead read = LoadCSVFile(ownTable, setFile);
+        if (read == CSVFileRead::notOpen) ShowError("%sCannot open %s file.", MessageStart(), setFile);
+        if (read != CSVFileRead::read) return;
     }
     CSVTable& table = setTable ? *setTable : ownTable;
     // The table was just read: its "Format" row holds, also for a set file

@@ -272,11 +272,15 @@ bool SimplifyInstance(CRCPSP& engine)
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
 {
     CSVTable ownTable;
-    if (!setTable && !LoadCSVFile(ownTable, setFile)) {
-        // A mistyped name is no empty set: nothing is read or created.
-        ShowError("%sCannot open %s file.", MessageStart(), setFile);
-        SetStatistics(ownTable);
-        return;
+    if (!setTable) {
+        // A mistyped name is no empty set: nothing is read or created. Nor
+        // is a file that is no text table rewritten without what it holds.
+        const CSVFileRead read = LoadCSVFile(ownTable, setFile);
+        if (read == CSVFileRead::notOpen) ShowError("%sCannot open %s file.", MessageStart(), setFile);
+        if (read != CSVFileRead::read) {
+            SetStatistics(ownTable);
+            return;
+        }
     }
     CSVTable& table = setTable ? *setTable : ownTable;
     // Strings of a table the window shows may still be on screen.

@@ -264,7 +264,9 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
         caches.resourceKey = path;
         FreeCSVData(caches.resourceTable);
         if (FILE* file = OpenSetRowFile(path)) {
-            LoadCSVFile(caches.resourceTable, file, " \t");
+            // Read for its tokens only and never written back: a line cut at
+            // a NUL byte or a carriage return loses nothing on disk.
+            static_cast<void>(LoadCSVFile(caches.resourceTable, file, " \t"));
             std::fclose(file);
             caches.resourceState = ResourceCacheState::read;
             return true;
@@ -301,6 +303,8 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         if (caches.setNamed && name != caches.setName) ResetSetFolders();
         caches.setName = name;
         caches.setNamed = true;
+        // A set file that is no text table leaves the cache empty, as one
+        // that does not open does; the reader has said which line it is.
         if (!setTable) LoadCSVFile(caches.setTable, setFile);
         g_loadFormat = ReadSetFormat(table, g_loadFormat);
     }

@@ -124,13 +124,19 @@ private:
 
 bool UploadRun::ReadFiles()
 {
-    if (!callerSet_ && !LoadCSVFile(ownSet_, setFile_.c_str())) {
-        ShowError("\nCannot open %s file.", setFile_.c_str());
-        return false;
+    // A file that is no text table is refused whole: the set file and the
+    // best-known-solutions file would be written back without the rest of
+    // its line, and a results file would be recorded so.
+    if (!callerSet_) {
+        const CSVFileRead read = LoadCSVFile(ownSet_, setFile_.c_str());
+        if (read == CSVFileRead::notOpen) ShowError("\nCannot open %s file.", setFile_.c_str());
+        if (read != CSVFileRead::read) return false;
     }
     if (checkId_ < 0) {
         bksName_ = BKSFileName(setFile_.c_str());
-        if (!bksName_.empty() && !bks_.Load(bksName_.c_str())) {
+        const CSVFileRead read = bksName_.empty() ? CSVFileRead::read : bks_.Load(bksName_.c_str());
+        if (read == CSVFileRead::notText) return false;
+        if (read == CSVFileRead::notOpen) {
             // A file that is there but cannot be read must not be replaced by
             // the template: its solutions would be lost.
             if (FileExists(bksName_)) {
@@ -142,9 +148,10 @@ bool UploadRun::ReadFiles()
             SayDamagedBKSRows();
         }
     }
-    if (!callerResults_ && !LoadCSVFile(ownResults_, resultsFile_.c_str())) {
-        ShowError("\nCannot open %s file.", resultsFile_.c_str());
-        return false;
+    if (!callerResults_) {
+        const CSVFileRead read = LoadCSVFile(ownResults_, resultsFile_.c_str());
+        if (read == CSVFileRead::notOpen) ShowError("\nCannot open %s file.", resultsFile_.c_str());
+        if (read != CSVFileRead::read) return false;
     }
     return true;
 }
@@ -464,11 +471,11 @@ int32_t ResultInstanceId(const CSVTable& setTable, const char* cell)
     return -1;
 }
 
-bool BKSTable::Load(const char* path)
+CSVFileRead BKSTable::Load(const char* path)
 {
-    if (!LoadCSVFile(table_, path)) return false;
-    IndexRows();
-    return true;
+    const CSVFileRead read = LoadCSVFile(table_, path);
+    if (read == CSVFileRead::read) IndexRows();
+    return read;
 }
 
 void BKSTable::StartFromTemplate()

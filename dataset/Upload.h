@@ -46,9 +46,9 @@ public:
     BKSTable& operator=(const BKSTable&) = delete;
     ~BKSTable() { FreeCSVData(table_); }
 
-    // Reads the file at path into the empty table; false, reading nothing,
-    // when it does not open.
-    bool Load(const char* path);
+    // Reads the file at path into the empty table as LoadCSVFile does: a
+    // file that does not open, or is not a text table, leaves it empty.
+    CSVFileRead Load(const char* path);
     // Starts the empty table from the template of a new file.
     void StartFromTemplate();
     // Writes every row to file; false when a write failed.

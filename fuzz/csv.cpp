@@ -1,6 +1,8 @@
 // The CSV line table: read with the set file's separator and with the
 // resource-set file's. No cell is empty or holds a separator, and a table
-// read with ';', saved and read again is the same table.
+// read with ';', saved and read again is the same table. The reader names
+// the first line whose text goes on after a NUL byte or a carriage return,
+// as the bytes themselves show it, and a saved table has none.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,9 +22,9 @@ std::vector<std::vector<std::string>> Cells(const CSVTable& table)
     return rows;
 }
 
-void Read(CSVTable& table, FILE* file, const char* separators)
+int32_t Read(CSVTable& table, FILE* file, const char* separators)
 {
-    LoadCSVFile(table, file, separators);
+    const int32_t notTextLine = LoadCSVFile(table, file, separators);
     for (int32_t r = 0; r < table.count; ++r)
         for (int32_t c = 0; c < table.items[r].count; ++c) {
             const char* cell = table.items[r].items[c];
@@ -30,6 +32,7 @@ void Read(CSVTable& table, FILE* file, const char* separators)
             Require(std::strpbrk(cell, separators) == nullptr, "no cell holds a separator");
         }
     Require(table.count == 0 || table.items[table.count - 1].count > 0, "the last row holds a cell");
+    return notTextLine;
 }
 
 }  // namespace
@@ -40,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CSVTable table;
         FILE* file = OpenInput(data, size);
         if (file) {
-            Read(table, file, separators);
+            Require(Read(table, file, separators) == FirstNotTextLine(data, size),
+                    "the reader names the first line that goes on after a NUL or a carriage return");
             std::fclose(file);
         }
         if (std::strcmp(separators, ";") == 0) {
@@ -52,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fclose(saved);
             CSVTable again;
             if (FILE* back = OpenInput(reinterpret_cast<const uint8_t*>(text), length)) {
-                Read(again, back, separators);
+                Require(Read(again, back, separators) == 0, "a saved table is a text table");
                 std::fclose(back);
             }
             Require(Cells(again) == before, "a saved line table reads back the same");

@@ -3,8 +3,9 @@
 // without a resource set, and a SAT-based instance; validated, without
 // solutions or as a solution check, with or without an earlier BKS file.
 //
-// Properties: an upload that fails leaves the set file and the BKS file
-// byte for byte; one that succeeds, run a second time, changes no byte of
+// Properties: a results file that is no text table (a line goes on after a
+// NUL byte or a carriage return) is refused; an upload that fails leaves the
+// set file and the BKS file byte for byte; one that succeeds, run a second time, changes no byte of
 // either (unless it claims 0, which reads as an empty bound and is taken
 // again by every upload); and every upper bound a validating upload writes
 // is backed by a schedule that the plain check below finds feasible with
@@ -141,14 +142,16 @@ const char kBKSHead[] =
     "# Hardware / software;check dataset file\n# Stop criteria;check dataset file\n"
     "# Submission date;check dataset file\nID;Type;Value;Time;Solution\n";
 
-// The table of a text, read as the upload reads its files.
+// The table of a text, read as the upload reads its files, and the first
+// line that goes on after a NUL byte or a carriage return (0: none).
 struct Table {
     CSVTable rows;
+    int32_t notTextLine = 0;
     explicit Table(const std::string& text)
     {
         FILE* file = OpenInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         if (!file) return;
-        LoadCSVFile(rows, file, ";");
+        notTextLine = LoadCSVFile(rows, file, ";");
         std::fclose(file);
     }
     ~Table() { FreeCSVData(rows); }
@@ -342,6 +345,7 @@ void UploadInto(const Set& set, const std::string& resultsFile, const Table& res
     const bool uploaded = upload();
     const std::string setAfter = ReadWhole(setFile);
     const std::string bksAfter = ReadWhole(bksFile);
+    Require(!uploaded || results.notTextLine == 0, "a results file that is no text table is refused");
     if (!uploaded) {
         Require(setAfter == set.text, "a failed upload leaves the set file as it was");
         Require(bksAfter == bksBefore, "a failed upload leaves the BKS file as it was");

@@ -1,6 +1,8 @@
 // A whole set file through the set initiation, with a few instance files in
 // the instance folder. A reset written once is written again byte for byte
-// by a second reset, and a normal run after it changes nothing.
+// by a second reset, and a normal run after it changes nothing. A set file
+// that is no text table (a line goes on after a NUL byte or a carriage
+// return) is refused: no run changes a byte of it.
 #include <string>
 
 #include "dataset/Initiation.h"
@@ -46,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::snprintf(g_resourcePath, kFolderSize, "%s", folder.c_str());
     g_simplify = size % 2 == 0 ? 1 : 0;
 
+    if (FirstNotTextLine(data, size) != 0) {
+        const std::string input = ReadWhole(path);
+        Require(Initiate(path, false) == input, "a set file that is no text table is not rewritten");
+        Require(Initiate(path, true) == input, "a set file that is no text table is not reset");
+        return 0;
+    }
     Initiate(path, false);
     const std::string reset = Initiate(path, true);
     Require(Initiate(path, true) == reset, "a second reset changes no byte");

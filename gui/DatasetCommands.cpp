@@ -64,13 +64,15 @@ bool ColumnRowsRead(const CSVTable& lines)
     return true;
 }
 
-// Whether the file at path opens for reading.
-bool FileOpens(const std::string& path)
+// Whether the set file at path opens and reads as a text table; a box says
+// why not.
+bool ReadsAsTextTable(const std::string& path)
 {
-    FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+    CSVTable lines;
+    const CSVFileRead read = LoadCSVFile(lines, path.c_str());
+    FreeCSVData(lines);
+    if (read == CSVFileRead::notOpen) ShowError("Cannot open %s file.", path.c_str());
+    return read == CSVFileRead::read;
 }
 
 // The file a generated instance name starts with: the chosen folder, one
@@ -101,10 +103,9 @@ void MyFrame::ReleaseDatasetLines()
 bool MyFrame::ReplaceDataset(const std::string& path)
 {
     CSVTable fresh;
-    if (!LoadCSVFile(fresh, path.c_str())) {
-        ShowError("Cannot open %s file.", path.c_str());
-        return false;
-    }
+    const CSVFileRead read = LoadCSVFile(fresh, path.c_str());
+    if (read == CSVFileRead::notOpen) ShowError("Cannot open %s file.", path.c_str());
+    if (read != CSVFileRead::read) return false;
     if (!ColumnRowsRead(fresh)) {
         FreeCSVData(fresh);
         ShowBoxWithoutParent("Dataset file format",
@@ -139,7 +140,7 @@ void MyFrame::OnDataset(wxCommandEvent&)
 
     ForgetSetCaches();
     ShowProgress();
-    const bool loaded = LoadDatasetTables(file);
+    const bool loaded = LoadDatasetTables(file, path);
     std::fclose(file);
     if (!loaded) {
         DatasetName().clear();
@@ -167,12 +168,9 @@ void MyFrame::OnResetDataset(wxCommandEvent&)
     if (NeedsDataset("Command Reset Dataset.", "It is required to open a dataset first before reset it.")) return;
     ForgetSetCaches();
     const std::string setFile = DatasetName();
-    // A set file that no longer opens is said once, here; the reset would
-    // find nothing to read either.
-    if (!FileOpens(setFile)) {
-        ShowError("Cannot open %s file.", setFile.c_str());
-        return;
-    }
+    // A set file that no longer opens, or is no longer a text table, is said
+    // once, here; the reset would refuse it too.
+    if (!ReadsAsTextTable(setFile)) return;
     ShowProgress();
     InitiateLBUB(setFile.c_str(), true);
     // The reset worked on a table of its own: when its file cannot be read

@@ -79,8 +79,11 @@ public:
     void CreateTable(wxWindow* page, int index, long style);
 
     // Reads an open set file into the dataset lines and fills the Dataset
-    // page. The caller opens and closes the file.
-    bool LoadDatasetTables(FILE* file);
+    // page. The caller opens and closes the file; path names it. A file that
+    // is not a text table (a line goes on after a NUL byte or a carriage
+    // return) is refused: a box names its line, the page and the lines are
+    // emptied, false.
+    bool LoadDatasetTables(FILE* file, const std::string& path);
     // Fills both Dataset models from the dataset lines as they are: short rows
     // to table 0, instance rows to table 1, the column row to neither. A
     // column row that does not read ID, Ref1, Ref2, Ref3 is a format error:
@@ -89,7 +92,7 @@ public:
 
     // The same for a results file and the Results page; the column row must
     // read ID, Type, Value, Time.
-    bool LoadResultsTables(FILE* file);
+    bool LoadResultsTables(FILE* file, const std::string& path);
     bool FillResultsModels();
 
     // Sets both status texts from the pages' file names.
@@ -99,8 +102,9 @@ public:
     // of its column rows reads ID, Ref1, Ref2, Ref3 (as when a set file is
     // opened) do they take the place of the dataset lines, shown on the
     // Dataset page under path; otherwise the page and its file name stay as
-    // they were, a box says why (the file does not open, or a wrong column
-    // row: the "Dataset file format" box) and the result is false.
+    // they were, a box says why (the file does not open, is not a text
+    // table, or has a wrong column row: the "Dataset file format" box) and
+    // the result is false.
     bool ReplaceDataset(const std::string& path);
 
     // A page has an open file when its first model names one.

@@ -86,7 +86,7 @@ void MyFrame::OnResults(wxCommandEvent&)
         ShowError("Cannot open %s file.", static_cast<const char*>(chosen.utf8_str()));
         return;
     }
-    const bool loaded = LoadResultsTables(file);
+    const bool loaded = LoadResultsTables(file, path);
     std::fclose(file);
     if (!loaded) {
         Model(kResultsInfoTable)->fileName.clear();

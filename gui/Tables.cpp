@@ -95,10 +95,26 @@ void MyFrame::EmptyPage(int firstTable, CSVTable& lines)
     FreeCSVData(lines);
 }
 
-bool MyFrame::LoadDatasetTables(FILE* file)
+namespace {
+
+// Reads an open file into the page's empty lines. A file that is not a text
+// table is refused with a box, as a wrong column row is: shown and saved from
+// these lines, it would lose the rest of its line.
+bool LoadPageLines(CSVTable& lines, FILE* file, const std::string& path)
+{
+    const int32_t notTextLine = LoadCSVFile(lines, file, ";");
+    if (notTextLine == 0) return true;
+    FreeCSVData(lines);
+    ShowNotTextTable(path.c_str(), notTextLine);
+    return false;
+}
+
+}  // namespace
+
+bool MyFrame::LoadDatasetTables(FILE* file, const std::string& path)
 {
     EmptyPage(kDatasetInfoTable, datasetLines);
-    LoadCSVFile(datasetLines, file, ";");
+    if (!LoadPageLines(datasetLines, file, path)) return false;
     if (datasetLines.count == 0) return true;
     return FillDatasetModels();
 }
@@ -120,10 +136,10 @@ bool MyFrame::FillDatasetModels()
                     "command.");
 }
 
-bool MyFrame::LoadResultsTables(FILE* file)
+bool MyFrame::LoadResultsTables(FILE* file, const std::string& path)
 {
     EmptyPage(kResultsInfoTable, resultsLines);
-    LoadCSVFile(resultsLines, file, ";");
+    if (!LoadPageLines(resultsLines, file, path)) return false;
     return FillResultsModels();
 }
 

@@ -39,6 +39,21 @@ FILE* OpenInput(const uint8_t* data, size_t size)
     return fmemopen(const_cast<uint8_t*>(data), size, "r");
 }
 
+int32_t FirstNotTextLine(const uint8_t* data, size_t size)
+{
+    int32_t number = 0;
+    for (size_t start = 0; start < size; ++number) {
+        size_t end = start;
+        while (end < size && data[end] != '\n') ++end;
+        size_t text = end;
+        while (text > start && data[text - 1] == '\r') --text;
+        for (size_t k = start; k < text; ++k)
+            if (data[k] == '\0' || data[k] == '\r') return number + 1;
+        start = end + 1;
+    }
+    return 0;
+}
+
 const std::string& ScratchFolder()
 {
     static const std::string folder = [] {

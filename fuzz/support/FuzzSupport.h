@@ -19,6 +19,12 @@ void Require(bool holds, const char* property);
 // caller closes it.
 FILE* OpenInput(const uint8_t* data, size_t size);
 
+// The first line of the bytes that holds a NUL byte or a carriage return
+// before the run of carriage returns that ends it, 1-based; 0 when none
+// does. Worked out from the bytes alone, as the line table's reader must
+// find it.
+int32_t FirstNotTextLine(const uint8_t* data, size_t size);
+
 // A folder of this process on a memory file system where there is one
 // (the set-file targets write and flush files on every input), with a
 // trailing '/'; inside $QUANDREL_FUZZ_SCRATCH when that is set. It is

@@ -20,7 +20,12 @@ struct ReadCase {
     std::string text;
     const char* separators;
     Rows rows;
+    // The first line whose text goes on after a NUL byte or a carriage
+    // return, as the reader names it; 0 for a text table.
+    int32_t notTextLine = 0;
 };
+
+using namespace std::string_literals;
 
 const ReadCase kReadCases[] = {
     {"ConsecutiveSeparatorsCountAsOne", "a;;b\n", ";", {{"a", "b"}}},
@@ -31,7 +36,21 @@ const ReadCase kReadCases[] = {
      {{"x", "\"a,b\"", "\"c", "d\""}}},
     {"UnpairedQuoteChangesNothing", "a;\"b;c\n", ";", {{"a", "\"b", "c"}}},
     {"CarriageReturnLineEnd", "a;b\r\nc\r\n", ";", {{"a", "b"}, {"c"}}},
-    {"TextAfterCarriageReturnIsDropped", "a\rjunk;b\n", ";", {{"a"}}},
+    // A run of carriage returns before the line end, or at the end of the
+    // file, is the line end.
+    {"CarriageReturnsBeforeTheLineEnd", "a;b\r\r\nc\r\r\r\n", ";", {{"a", "b"}, {"c"}}},
+    {"CarriageReturnAtTheEndOfTheFile", "a;b\nc\r", ";", {{"a", "b"}, {"c"}}},
+    {"CarriageReturnsAtTheEndOfTheFile", "a;b\r\r", ";", {{"a", "b"}}},
+    // A line that goes on after a carriage return or a NUL byte is read up to
+    // it, and named: written back, it would lose the rest.
+    {"TextAfterCarriageReturnIsDropped", "a\rjunk;b\n", ";", {{"a"}}, 1},
+    {"CarriageReturnsAsLineEnds", "a;b\rc;d\r", ";", {{"a", "b"}}, 1},
+    {"NulInTheMiddleOfALine", "a;b\nc\0d;e\nf\n"s, ";", {{"a", "b"}, {"c"}, {"f"}}, 2},
+    {"NulAloneAtTheEndOfALine", "a;b\nc\0\nd\n"s, ";", {{"a", "b"}, {"c"}, {"d"}}, 2},
+    {"NulAtTheEndOfTheFile", "a\nb\0"s, ";", {{"a"}, {"b"}}, 2},
+    {"NulBeforeTheCarriageReturnLineEnd", "a\nb\0\r\n"s, ";", {{"a"}, {"b"}}, 2},
+    {"TheFirstSuchLineIsNamed", "a\nb\rx\nc\0y\n"s, ";", {{"a"}, {"b"}, {"c"}}, 2},
+    {"NulInALineOfItsOwnAtTheEnd", "a\n\0\n"s, " \t", {{"a"}}, 2},
     {"EmptyLinesInsideAndAtTheEnd", "A;B\n\nC\n\n\n", ";", {{"A", "B"}, {}, {"C"}}},
     {"EmptyFirstLine", "\nA\n", ";", {{}, {"A"}}},
     {"SeparatorsOnlyLine", "a\n;;;\nb\n", ";", {{"a"}, {}, {"b"}}},
@@ -47,15 +66,53 @@ const ReadCase kReadCases[] = {
     {"QuoteRuleAlsoWithBlankSeparators", "a \"x;y z\"\n", " \t", {{"a", "\"x,y", "z\""}}},
 };
 
+// A failing case is named, not dumped as bytes.
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 class CSVRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(CSVRead, GivesTheRowsAndCells)
 {
     ScratchFolder folder;
     CSVTable table;
-    LoadText(table, folder, GetParam().text, GetParam().separators);
+    int32_t notTextLine = -1;
+    LoadText(table, folder, GetParam().text, GetParam().separators, &notTextLine);
     EXPECT_EQ(TableRows(table), GetParam().rows);
+    EXPECT_EQ(notTextLine, GetParam().notTextLine);
     FreeCSVData(table);
+}
+
+// A whole set, results or best-known-solutions file that is no text table
+// is refused: the table stays empty, so nothing of it can be written back,
+// and the console names the file and the line.
+TEST(CSVReadFile, RefusesAFileThatIsNoTextTable)
+{
+    struct Case {
+        std::string text;  // "" for no file at all
+        CSVFileRead read;
+        Rows rows;
+        std::string says;
+    };
+    ScratchFolder folder;
+    const std::string path = folder / "S.csv";
+    const Case cases[] = {
+        {"a;b\r\nc\r\r\n", CSVFileRead::read, {{"a", "b"}, {"c"}}, ""},
+        {"", CSVFileRead::notOpen, {}, ""},
+        {"a;b\nc\0d\n"s, CSVFileRead::notText, {},
+         "\nFile " + path + " is not a text table: line 2 goes on after a NUL byte or a carriage return."},
+        {"a\rb\n", CSVFileRead::notText, {},
+         "\nFile " + path + " is not a text table: line 1 goes on after a NUL byte or a carriage return."},
+    };
+    for (const Case& c : cases) {
+        std::remove(path.c_str());
+        if (!c.text.empty()) WriteFile(path, c.text);
+        CSVTable table;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoadCSVFile(table, path.c_str()), c.read) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.says);
+        EXPECT_EQ(TableRows(table), c.rows) << c.text;
+        FreeCSVData(table);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CSVRead, testing::ValuesIn(kReadCases),

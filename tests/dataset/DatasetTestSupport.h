@@ -140,15 +140,18 @@ inline Rows TableRows(const CSVTable& table)
     return rows;
 }
 
-// A table read from text by the CSV reader, through a real file.
+// A table read from text by the CSV reader, through a real file; notTextLine,
+// when given, receives what the reader returned: the first line that goes on
+// after a NUL byte or a carriage return, 0 when none does.
 inline void LoadText(CSVTable& table, const ScratchFolder& folder, const std::string& text,
-                     const char* separators = ";")
+                     const char* separators = ";", int32_t* notTextLine = nullptr)
 {
     std::string path = folder / "input.csv";
     WriteFile(path, text);
     FILE* file = HostOpen(path.c_str(), "rt");
     ASSERT_NE(file, nullptr);
-    LoadCSVFile(table, file, separators);
+    const int32_t line = LoadCSVFile(table, file, separators);
+    if (notTextLine) *notTextLine = line;
     std::fclose(file);
 }
 

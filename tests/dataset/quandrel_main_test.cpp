@@ -69,14 +69,40 @@ const std::string kMissingSet = "\nCannot open S.csv file.\nSet statistics:\nNum
 const char* const kNotValid = "\nArguments not valid.\n";
 const char* const kNoSetFile = "\nCannot open S.csv file.\n";
 
+// A file in the working folder: its name and its bytes.
+using FileBytes = std::pair<std::string, std::string>;
+
 struct CommandCase {
     const char* name;
     std::vector<std::string> arguments;
     enum { usage, usageThenNewline, exactly } expect;
     const char* output;  // for exactly
+    // The files in the working folder before the run. None of them may
+    // change, and no file may be added.
+    std::vector<FileBytes> files = {};
 };
 
-// None of these reads or writes a file that exists.
+// A file that is no text table: the line after its first NUL byte, and the
+// line "tail", would be lost by a file written back from its table.
+const std::string kNotText("PK\003\004\000\000\377\376junk\n3;x;y;z\n\000\001\002\377tail\n", 30);
+const std::string kNotTextSet =
+    "\nFile bin2.csv is not a text table: line 1 goes on after a NUL byte or a carriage return.\n";
+// The set initiation ends with the statistics of what it read: nothing.
+const std::string kNotTextSetStatistics =
+    kNotTextSet.substr(0, kNotTextSet.size() - 1) + "\nSet statistics:\nNumber of instances:\t 0\n";
+// A set that a lower bound claim improves without any instance file, such a
+// claim, and the same results and a best-known-solutions file whose line
+// goes on after a carriage return or a NUL byte.
+const FileBytes kSetFile{"S.csv",
+                         "Format;rcp\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;"
+                         "OPT ref;OPT time;CPM\n1;a.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n# Record sets:\n"};
+const FileBytes kLowerBound{"R.csv", "# Author(s);A. Tester\nID;Type;Value;Time;Solution\n1;lower bound;5;0\n"};
+const FileBytes kResultsNotText{"R.csv",
+                                "# Author(s);A. Tester\rjunk\nID;Type;Value;Time;Solution\n1;lower bound;5;0\n"};
+const char* const kResultsNotTextSaid =
+    "\nFile R.csv is not a text table: line 1 goes on after a NUL byte or a carriage return.\n";
+const FileBytes kBKSNotText{"S_BKS.csv", std::string("ID;Type;Value;Time;Solution\n1;heuristic;9;0\0junk\n", 49)};
+
 const CommandCase kCommandCases[] = {
     {"NoArgument", {}, CommandCase::usage, ""},
     {"UpperCaseCsvIsNoSetFile", {"S.CSV"}, CommandCase::usage, ""},
@@ -119,6 +145,28 @@ const CommandCase kCommandCases[] = {
     {"LongerNotSimplifyIsABaseName", {"S.csv", "notSimplify2"}, CommandCase::exactly, kNoSetFile},
     // Upload keywords count with their case.
     {"KeywordInOtherCaseIsNone", {"S.csv", "out", "psplib"}, CommandCase::exactly, kNotValid},
+    // A set, results or best-known-solutions file that is no text table is
+    // refused by every operation that reads it: nothing is written.
+    {"SetFileThatIsNoTextTable", {"bin2.csv"}, CommandCase::exactly,
+     kNotTextSetStatistics.c_str(), {{"bin2.csv", kNotText}}},
+    {"ResetOfASetThatIsNoTextTable", {"bin2.csv", "reset"}, CommandCase::exactly,
+     kNotTextSetStatistics.c_str(), {{"bin2.csv", kNotText}}},
+    {"UploadIntoASetThatIsNoTextTable", {"bin2.csv", "R.csv"}, CommandCase::exactly,
+     kNotTextSet.c_str(),
+     {{"bin2.csv", kNotText}, kLowerBound}},
+    {"GenerationFromASetThatIsNoTextTable", {"bin2.csv", "out"}, CommandCase::exactly,
+     kNotTextSet.c_str(),
+     {{"bin2.csv", kNotText}}},
+    {"SubsetOfASetThatIsNoTextTable", {"bin2.csv", "T.csv", "1-4"}, CommandCase::exactly,
+     kNotTextSet.c_str(),
+     {{"bin2.csv", kNotText}}},
+    {"UploadOfResultsThatAreNoTextTable", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly, kResultsNotTextSaid,
+     {kSetFile, kResultsNotText}},
+    {"CheckOfResultsThatAreNoTextTable", {"S.csv", "R.csv", "checkSolution:1"}, CommandCase::exactly,
+     kResultsNotTextSaid, {kSetFile, kResultsNotText}},
+    {"UploadBesideABKSFileThatIsNoTextTable", {"S.csv", "R.csv", "PSPLIB"}, CommandCase::exactly,
+     "\nFile S_BKS.csv is not a text table: line 2 goes on after a NUL byte or a carriage return.\n",
+     {kSetFile, kLowerBound, kBKSNotText}},
 };
 
 void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
@@ -128,6 +176,7 @@ class QuandrelCommand : public testing::TestWithParam<CommandCase> {};
 TEST_P(QuandrelCommand, PrintsWhatTheCommandLineAsksForAndEndsWithZero)
 {
     ScratchFolder scratch;
+    for (const FileBytes& file : GetParam().files) WriteFile(scratch / file.first, file.second);
     ProgramRun run = RunQuandrel(scratch.Path().string(), GetParam().arguments);
     EXPECT_EQ(run.exitCode, 0);
     switch (GetParam().expect) {
@@ -143,8 +192,14 @@ TEST_P(QuandrelCommand, PrintsWhatTheCommandLineAsksForAndEndsWithZero)
         EXPECT_EQ(run.output, GetParam().output);
         break;
     }
-    // Nothing was created in the working folder.
-    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+    // Nothing was created or changed in the working folder.
+    std::vector<FileBytes> files;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
+        files.emplace_back(entry.path().filename().string(), ReadFile(entry.path().string()));
+    std::vector<FileBytes> expected = GetParam().files;
+    std::sort(files.begin(), files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuandrelCommand, testing::ValuesIn(kCommandCases),

@@ -765,7 +765,7 @@ TEST(BKSTableRows, AnAppendedRowIsFoundAndEachInstanceReplacedWhereItStands)
     const std::string path = scratch / "S_BKS.csv";
     WriteFile(path, kBksTemplate + "2;heuristic;8;0\n2;heuristic;9;0\n");
     BKSTable bks;
-    ASSERT_TRUE(bks.Load(path.c_str()));
+    ASSERT_EQ(bks.Load(path.c_str()), CSVFileRead::read);
     EXPECT_EQ(bks.RowOf(2), 7);
     EXPECT_EQ(bks.RowOf(5), -1);
 
@@ -787,7 +787,7 @@ TEST(BKSTableRows, AnAppendedRowIsFoundAndEachInstanceReplacedWhereItStands)
               kBksTemplate + "2;heuristic;6;2;see paper\n2;heuristic;9;0\n5;heuristic;6;2;see paper\n");
 
     BKSTable fresh;
-    EXPECT_FALSE(fresh.Load((scratch / "none.csv").c_str()));
+    EXPECT_EQ(fresh.Load((scratch / "none.csv").c_str()), CSVFileRead::notOpen);
     fresh.StartFromTemplate();
     EXPECT_EQ(fresh.Rows().count, 7);
     EXPECT_EQ(fresh.RowOf(1), -1);

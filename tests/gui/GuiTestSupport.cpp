@@ -172,12 +172,12 @@ bool LoadFile(const std::string& path, Load load)
 
 bool LoadDataset(MyFrame* frame, const std::string& path)
 {
-    return LoadFile(path, [frame](FILE* file) { return frame->LoadDatasetTables(file); });
+    return LoadFile(path, [frame, &path](FILE* file) { return frame->LoadDatasetTables(file, path); });
 }
 
 bool LoadResults(MyFrame* frame, const std::string& path)
 {
-    return LoadFile(path, [frame](FILE* file) { return frame->LoadResultsTables(file); });
+    return LoadFile(path, [frame, &path](FILE* file) { return frame->LoadResultsTables(file, path); });
 }
 
 }  // namespace gui_test

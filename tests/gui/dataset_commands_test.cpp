@@ -99,6 +99,43 @@ TEST_F(DatasetCommand, ASetWithAWrongColumnRowIsNotOpened)
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u);
 }
 
+// A set file with a line that goes on after a NUL byte or a carriage return
+// is no text table: a box names the line, as the format box would, the
+// window does not take the file, and no byte of it changes.
+TEST_F(DatasetCommand, ASetThatIsNoTextTableIsNotOpened)
+{
+    const std::string text = std::string("Title;x\nID;Ref1;Ref2;Ref3\n1;j301_1.sm;0;0\0tail\n2;j3010_1.sm;0;0\n", 64);
+    WriteFile(setFile, text);
+    Answer(setFile);
+    PressButton(frame, ID_OPEN_DATASET);
+    ExpectOnlyMessageBox("File " + setFile + " is not a text table: line 3 goes on after a NUL byte or a carriage "
+                         "return.");
+    ExpectNoBoxOverProgress();
+    EXPECT_FALSE(frame->HasDatasetFile());
+    EXPECT_EQ(frame->datasetStatus->GetLabel(), "No dataset loaded.");
+    EXPECT_NE(LogText(frame).find("Dataset file NOT loaded: " + setFile), std::string::npos);
+    EXPECT_EQ(ReadFile(setFile), text);
+    EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u);
+    EXPECT_EQ(frame->datasetLines.count, 0);
+}
+
+// A set file that became no text table after it was opened is not reset:
+// one box says why, and the window keeps the set it shows.
+TEST_F(DatasetCommand, AResetOfASetThatIsNoLongerATextTableWritesNothing)
+{
+    OpenWindowSet();
+    const std::string text = ReadFile(setFile) + "13;x\rtail\n";
+    WriteFile(setFile, text);
+    dialogs.shown.clear();
+    PressButton(frame, ID_RESET_DATASET);
+    const int32_t line = static_cast<int32_t>(std::count(text.begin(), text.end(), '\n'));
+    ExpectOnlyMessageBox("File " + setFile + " is not a text table: line " + std::to_string(line) +
+                         " goes on after a NUL byte or a carriage return.");
+    EXPECT_EQ(ReadFile(setFile), text);
+    EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
+    EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);
+}
+
 // Cancelling changes nothing and says nothing; a file that does not open
 // changes nothing either, and a box says so.
 TEST_F(DatasetCommand, ACancelledOrMissingFileChangesNothing)

@@ -411,6 +411,36 @@ TEST_F(ResultsCommand, AResultsFileNotOpenedOrNotWrittenIsSaid)
     ExpectNoBoxOverProgress();
 }
 
+// A results file, or the best-known-solutions file beside the set, with a
+// line that goes on after a NUL byte or a carriage return is no text table:
+// a box names the line and no file changes. The window does not take such a
+// results file.
+TEST_F(ResultsCommand, AResultsOrBKSFileThatIsNoTextTableChangesNothing)
+{
+    OpenWindowSet();
+    const std::string good = GoodResults();
+    WriteResults("# Author(s);A. Tester\rjunk\n" + good.substr(good.find('\n') + 1));
+    const auto before = FolderFiles(window);
+    dialogs.shown.clear();
+    OpenWindowResults(false);
+    ExpectOnlyMessageBox("File " + resultsFile +
+                         " is not a text table: line 1 goes on after a NUL byte or a carriage return.");
+    EXPECT_FALSE(frame->HasResultsFile());
+    EXPECT_EQ(frame->Model(kResultsTable)->GetCount(), 0u);
+    EXPECT_EQ(FolderFiles(window), before);
+
+    const std::string bks = std::string(kResultsHead) + std::string("1;heuristic;99;0\0tail\n", 22);
+    WriteFile(bksFile, bks);
+    WriteResults(good);
+    const auto beside = FolderFiles(window);
+    dialogs.shown.clear();
+    OpenWindowResults();
+    EXPECT_EQ(Boxes("Message"), std::vector<std::string>{"File " + bksFile + " is not a text table: line 5 goes on "
+                                                         "after a NUL byte or a carriage return."});
+    EXPECT_EQ(FolderFiles(window), beside);
+    EXPECT_TRUE(frame->HasDatasetFile());
+}
+
 TEST_F(ResultsCommand, ANewResultsFileListsTheOpenSet)
 {
     OpenWindowSet();

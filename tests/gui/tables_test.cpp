@@ -270,7 +270,7 @@ TEST_F(FrameTest, ARealSetResetByQuandrelFillsTheDatasetPage)
 
     ASSERT_TRUE(LoadDataset(frame, path));
     CSVTable lines;
-    ASSERT_TRUE(LoadCSVFile(lines, path.c_str()));
+    ASSERT_EQ(LoadCSVFile(lines, path.c_str()), CSVFileRead::read);
     MyListModel* info = frame->Model(kDatasetInfoTable);
     MyListModel* table = frame->Model(kDatasetTable);
     ASSERT_EQ(table->GetCount(), files.size());

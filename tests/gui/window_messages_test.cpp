@@ -94,6 +94,8 @@ const MessageCase kMessageCases[] = {
      "Cannot open absent.csv file."},
     {"SubsetOfAMissingSet", "", "", "", [] { GenerateSubset("absent.csv", "T.csv", "1"); },
      "Cannot open absent.csv file."},
+    {"SetThatIsNoTextTable", "Title;x\rjunk\n" + kSet, "", "", Initiate,
+     "File S.csv is not a text table: line 1 goes on after a NUL byte or a carriage return."},
     {"SubsetOntoItsOwnSet", kSet, "", "", [] { GenerateSubset("S.csv", "S.csv", "1"); },
      "Subset file S.csv is the set file S.csv itself: a subset is written to a file of its own."},
     {"SubsetSelectingNothing", kSet, "", "", [] { GenerateSubset("S.csv", "T.csv", "20"); },
