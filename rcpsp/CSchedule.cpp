@@ -530,9 +530,15 @@ void CSchedule::PushThrough(int32_t end)
 void CSchedule::Settle()
 {
     if (windowsBehind) {
-        // Windows not loaded yet take every start when they are loaded.
+        // Placements without window update left the windows and the bound
+        // where they were. They take every start now, loaded or not, as a
+        // placement with window update would have loaded them; and the
+        // bound is the chain's for those windows, as that placement would
+        // have asked it (at level 0 the chain gives the sink's earliest
+        // start, which LoadWindows has set).
         windowsBehind = false;
-        if (WindowsLoaded()) LoadWindows();
+        LoadWindows();
+        if (bound < engine->upperBound && LowerBoundLevel() > 0) AskBound(false);
         return;
     }
     if (!lagging) return;
