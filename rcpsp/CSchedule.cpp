@@ -142,7 +142,12 @@ void CSchedule::Reset()
 
 CSchedule* CSchedule::Clone()
 {
-    Settle();
+    // Windows and a bound left behind by placements without window update
+    // stay behind in the copy, which settles them when it is read: settling
+    // costs a propagation per placed activity, which the check of a
+    // submitted schedule would pay for every best copy it makes and never
+    // read.
+    if (!windowsBehind) Settle();
     CSchedule* copy = new (std::nothrow) CSchedule(engine, true);
     if (!copy) return nullptr;
     const int32_t length = profile.count > 0 ? profile.items[0]->count : 0;
@@ -165,6 +170,7 @@ CSchedule* CSchedule::Clone()
     copy->scheduledCount = scheduledCount;
     copy->placedReal = placedReal;
     copy->deferPushes = deferPushes;
+    copy->windowsBehind = windowsBehind;
     copy->inPrefix = inPrefix;
     copy->prefix = prefix;
     return copy;

@@ -677,7 +677,8 @@ KeptReadings ReadKeptValues(CRCPSP& engine)
 //    they take 5.
 //  - The triplets: three activities of duration 5 needing 1 of a capacity of
 //    2 cannot all run together; with room for all three (or one needing
-//    nothing) they take 5, which kept triplets would read as 10.
+//    nothing, or taking no time) they take 5, which kept triplets would read
+//    as 10.
 //  - The transitive lists: with 1 -> 3 added, 2 and 3 between 1 and 4 run
 //    one after the other (6), which the closure from before the arc misses.
 //  - Made multi-mode, with a second mode that needs nothing: the multi-mode
@@ -695,6 +696,7 @@ TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
         std::function<void(CRCPSP&)> build;
         void (*edit)(CRCPSP&);
         std::function<void(CRCPSP&)> fresh;  // the edited instance; none: not compared
+        bool listsOutOfDate = true;          // the edit changes what the lists are built from
     };
     const EditCase cases[] = {
         {"capacity raised", single(clash), [](CRCPSP& e) { e.SetCapacity(1, 2); }, nullptr},
@@ -728,6 +730,7 @@ TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
              e.Preprocess();
          },
          single({{5, 5, 5}, {2}, {{1}, {1}, {0}}, {}})},
+        {"duration of a triplet set to 0", single(triple), [](CRCPSP& e) { e.SetDuration(3, 0); }, nullptr, false},
         {"arc added under the transitive lists", single(fork),
          [](CRCPSP& e) {
              e.AddPrecedence(1, 3);
@@ -757,7 +760,7 @@ TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
         const KeptReadings before = ReadKeptValues(read);
         c.edit(read);
         c.edit(unread);
-        EXPECT_FALSE(read.ParallelListsCurrent());
+        EXPECT_EQ(read.ParallelListsCurrent(), !c.listsOutOfDate);
         const KeptReadings after = ReadKeptValues(read);
         const KeptReadings expected = ReadKeptValues(unread);
         EXPECT_EQ(after, expected);

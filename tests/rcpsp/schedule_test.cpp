@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -659,8 +660,9 @@ TEST(Schedule, PlacementsWithoutWindowsAnswerAsPlacementsWithThem)
 // starts, at chain level 0 (the sink's earliest start) and at level 4 (the
 // chain's bounds over the windows). Serial schedules as above, with some
 // starts changed, settled after a random share of the placements and at the
-// end. The chain runs every bound of the level on both engines, so that
-// the bounds that earned their keep on one engine's history do not differ.
+// end, some of them through a copy made before. The chain runs every bound
+// of the level on both engines, so that the bounds that earned their keep
+// on one engine's history do not differ.
 TEST(Schedule, SettledBoundIsTheOnePlacementsWithWindowsGive)
 {
     std::mt19937 random(9313);
@@ -696,6 +698,13 @@ TEST(Schedule, SettledBoundIsTheOnePlacementsWithWindowsGive)
                 ASSERT_EQ(got.result, want.result) << where;
                 if (got.result < 0) break;
                 if (i == n - 1 || draw(0, 2) == 0) {
+                    // A copy made before settling settles as the schedule.
+                    if (draw(0, 1) == 0) {
+                        std::unique_ptr<CSchedule> copy(checked.Clone());
+                        ASSERT_NE(copy, nullptr);
+                        copy->Settle();
+                        ASSERT_EQ(copy->bound, full.bound) << where << " (copy)";
+                    }
                     checked.Settle();
                     ASSERT_EQ(checked.bound, full.bound) << where;
                     raised += full.bound > full.earliestStart[n - 1];
