@@ -624,9 +624,9 @@ struct KeptReadings {
 
 std::ostream& operator<<(std::ostream& out, const KeptReadings& r)
 {
-    return out << "#IT unread " << r.tripletsUnread << ", set " << r.incompatibleSet << ", #IP " << r.incompatiblePairs << ", pairs " << r.pairs
-               << ", triplets " << r.pairsAndTriplets << ", #IT " << r.triplets << ", sub-project " << r.subProject
-               << ", chain " << r.chain;
+    return out << "#IT unread " << r.tripletsUnread << ", set " << r.incompatibleSet << ", #IP "
+               << r.incompatiblePairs << ", pairs " << r.pairs << ", triplets " << r.pairsAndTriplets << ", #IT "
+               << r.triplets << ", sub-project " << r.subProject << ", chain " << r.chain;
 }
 
 KeptReadings ReadKeptValues(CRCPSP& engine)
