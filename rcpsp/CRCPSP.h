@@ -88,9 +88,13 @@ public:
     // The two lists below are built by their first reader after Preprocess
     // or an edit (UpdateParallelLists), not by Preprocess itself: most
     // callers, as the check of a submitted schedule, ask for no bound that
-    // reads them.
+    // reads them. They are private so that nothing reads them unbuilt:
+    // callers outside the engine go through ParallelRows and
+    // IncompatibleRows, which build them first.
+private:
     TSetOfSets<int> parallel;             // row i: activities unrelated to i by precedence
     TSetOfSets<int> incompatible;         // row i: parallel activities that cannot run with i
+public:
     int32_t cpmLength;
     int32_t durationSum;                  // longest modes
     // Stop test.
@@ -107,7 +111,9 @@ public:
     TVector<int> distinctFinishes;
     TVector<int> pmSpare;                 // not used
     TVector<int> pmBuiltStarts;           // distinct starts at the last rebuild
-    // Incompatibility bounds.
+    // Incompatibility bounds. The triplets and the transitive lists are
+    // built by their first reader and forgotten by every edit that changes
+    // what they were built from (see ForgetResourceValues).
     TSetOfSets<int> triplets;
     int32_t tripletCount;                 // -1: not built
     TSetOfSets<int> transitiveSuccessors;
@@ -160,7 +166,7 @@ public:
     {
         if (!IsResource(k)) return;
         capacity[k - 1] = v;
-        parallelListsCurrent = false;
+        ForgetResourceValues();
     }
     int32_t CurrentRequirement(int32_t i, int32_t k)
     {
@@ -170,7 +176,7 @@ public:
     {
         if (!IsActivity(i) || !IsResource(k)) return;
         requirement[i][k - 1] = v;
-        parallelListsCurrent = false;
+        ForgetResourceValues();
     }
     int32_t PredecessorCount(int32_t i)
     {
@@ -205,7 +211,10 @@ public:
     int32_t Duration(int32_t i) { return IsActivity(i) ? duration[i] : 0; }
     void SetDuration(int32_t i, int32_t d)
     {
-        if (IsActivity(i)) duration[i] = d;
+        if (!IsActivity(i)) return;
+        duration[i] = d;
+        // The triplets pass over activities of duration 0.
+        ForgetTriplets();
     }
     // Mode m of activity i in a multi-mode instance, after SetModeCount.
     void SetModeDuration(int32_t i, int32_t m, int32_t d)
@@ -242,9 +251,24 @@ public:
     int32_t MaxRequirement(int32_t i, int32_t k);
     int32_t MinRequirement(int32_t i, int32_t k);
     // Builds `parallel` and `incompatible` (in a multi-mode instance only
-    // `parallel`) for the instance as it stands, unless they are already
-    // built for it. Every reader of the two lists calls it first.
+    // `parallel`; `incompatible` is then empty) for the instance as it
+    // stands, unless they are already built for it. Every reader of the two
+    // lists calls it first.
     void UpdateParallelLists();
+    // The two lists, built for the instance as it stands.
+    TSetOfSets<int>& ParallelRows()
+    {
+        UpdateParallelLists();
+        return parallel;
+    }
+    TSetOfSets<int>& IncompatibleRows()
+    {
+        UpdateParallelLists();
+        return incompatible;
+    }
+    // Whether the lists are built for the instance as it stands: false
+    // after Reset, Preprocess and every edit until their next reader.
+    bool ParallelListsCurrent() const { return parallelListsCurrent; }
     int32_t RemoveIrrelevantResources();
     // The same with the activities parallel to each activity given, as
     // ParallelActivities lists them for the current network: row i of
@@ -383,6 +407,28 @@ private:
     // The parallel lists hold what ParallelActivities gives for the instance
     // as it stands: Reset, Preprocess and every editing operation clear it.
     bool parallelListsCurrent = false;
+
+    // Values kept for later readers are forgotten by the edits that change
+    // what they were built from, so that the next reader builds them for
+    // the instance as it then stands. The triplets read the parallel lists,
+    // the current durations (an activity of duration 0 is in none),
+    // requirements and capacities.
+    void ForgetTriplets()
+    {
+        if (tripletCount == -1) return;
+        triplets.Count(0, 0);
+        tripletCount = -1;
+    }
+    // An edit of capacities, requirements, resources or modes: the parallel
+    // lists and the triplets.
+    void ForgetResourceValues()
+    {
+        parallelListsCurrent = false;
+        ForgetTriplets();
+    }
+    // An edit of the activities or the arcs: besides, the transitive lists
+    // of the sub-project bound and the closure of the order strength.
+    void ForgetNetworkValues();
 
     // The thirteen "uLB%d" indicator names and descriptions, formed once.
     char usefulName[13][8];

@@ -142,7 +142,12 @@ void CSchedule::Reset()
 
 CSchedule* CSchedule::Clone()
 {
-    Settle();
+    // Windows and a bound left behind by placements without window update
+    // stay behind in the copy, which settles them when it is read: settling
+    // costs a propagation per placed activity, which the check of a
+    // submitted schedule would pay for every best copy it makes and never
+    // read.
+    if (!windowsBehind) Settle();
     CSchedule* copy = new (std::nothrow) CSchedule(engine, true);
     if (!copy) return nullptr;
     const int32_t length = profile.count > 0 ? profile.items[0]->count : 0;
@@ -165,6 +170,7 @@ CSchedule* CSchedule::Clone()
     copy->scheduledCount = scheduledCount;
     copy->placedReal = placedReal;
     copy->deferPushes = deferPushes;
+    copy->windowsBehind = windowsBehind;
     copy->inPrefix = inPrefix;
     copy->prefix = prefix;
     return copy;
@@ -530,9 +536,15 @@ void CSchedule::PushThrough(int32_t end)
 void CSchedule::Settle()
 {
     if (windowsBehind) {
-        // Windows not loaded yet take every start when they are loaded.
+        // Placements without window update left the windows and the bound
+        // where they were. They take every start now, loaded or not, as a
+        // placement with window update would have loaded them; and the
+        // bound is the chain's for those windows, as that placement would
+        // have asked it (at level 0 the chain gives the sink's earliest
+        // start, which LoadWindows has set).
         windowsBehind = false;
-        if (WindowsLoaded()) LoadWindows();
+        LoadWindows();
+        if (bound < engine->upperBound && LowerBoundLevel() > 0) AskBound(false);
         return;
     }
     if (!lagging) return;

@@ -7,8 +7,8 @@
 // engine's upper bound is handed to the engine as its best schedule. Checked
 // placements in index order push their starts on in one sweep instead, with
 // the same answers and bounds (see deferPushes). Placements without window
-// update leave the windows behind the starts; whatever reads the windows
-// next brings them up to every placed start first (see Settle).
+// update leave the windows and the bound behind the starts; whatever reads
+// them next brings them up to every placed start first (see Settle).
 #pragma once
 
 #include <cstdint>
@@ -58,9 +58,11 @@ public:
     // activities only when the next one is placed: the windows of the
     // activities not yet placed may then lag behind (the sink's never does;
     // the next one's is brought up to date when it is placed). Settle brings
-    // every window up to date, also after placements without window update;
-    // every other operation that reads the windows settles first. False:
-    // every placement pushes at once.
+    // every window up to date, also after placements without window update,
+    // whose bound it then makes the one placements with window update give;
+    // every other operation that reads the windows settles first, and a
+    // caller reads the bound after it. False: every placement pushes at
+    // once.
     bool deferPushes = true;
     void Settle();
 

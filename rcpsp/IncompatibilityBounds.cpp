@@ -118,7 +118,7 @@ int CRCPSP::IncompatibleSetBound(int a, TVector<int>& es, TVector<int>& ls)
 }
 
 // Triplets of pairwise compatible activities that cannot all three run
-// together, found once per instance.
+// together, found once and kept until an edit of the instance forgets them.
 static void BuildTriplets(CRCPSP& engine)
 {
     const int32_t n = engine.duration.count;
@@ -126,16 +126,17 @@ static void BuildTriplets(CRCPSP& engine)
     engine.triplets.Count(0, 0);
     engine.triplets.Count(3, 0);
     engine.tripletCount = 0;
+    TSetOfSets<int>& parallel = engine.ParallelRows();
     for (int32_t A = 0; A < n; ++A) {
-        const TVector<int>& pa = engine.parallel[A];
+        const TVector<int>& pa = parallel[A];
         if (pa.count <= 1 || engine.Duration(A) == 0) continue;
         for (int32_t y = 0; y < pa.count; ++y) {
             const int32_t V = pa.items[y];
             if (V <= A || V >= n || engine.Duration(V) == 0) continue;
-            const TVector<int>& pv = engine.parallel[V];
+            const TVector<int>& pv = parallel[V];
             for (int32_t z = 0; z < pv.count; ++z) {
                 const int32_t X = pv.items[z];
-                if (X <= V || X >= n || engine.Duration(X) == 0 || !Contains(engine.parallel[X], A)) continue;
+                if (X <= V || X >= n || engine.Duration(X) == 0 || !Contains(parallel[X], A)) continue;
                 bool clash = false;
                 for (int32_t k = 1; k <= resources && !clash; ++k)
                     clash = static_cast<int64_t>(engine.Capacity(k)) < static_cast<int64_t>(engine.CurrentRequirement(A, k)) +

@@ -91,9 +91,20 @@ std::vector<int32_t> Distinct(const TVector<int>& v)
 
 }  // namespace
 
+void CRCPSP::ForgetNetworkValues()
+{
+    ForgetResourceValues();
+    if (transitiveSuccessors.count > 0 || transitivePredecessors.count > 0) {
+        transitiveSuccessors.Count(0, 0);
+        transitivePredecessors.Count(0, 0);
+    }
+    delete closureTriangle;
+    closureTriangle = nullptr;
+}
+
 void CRCPSP::SetActivityCount(int32_t n)
 {
-    parallelListsCurrent = false;
+    ForgetNetworkValues();
     if (n <= 0) {
         duration.Count(0);
         predecessors.Count(0, 0);
@@ -129,7 +140,7 @@ void CRCPSP::SetActivityCount(int32_t n)
 void CRCPSP::SetResourceCount(int32_t r)
 {
     if (r < 0) return;
-    parallelListsCurrent = false;
+    ForgetResourceValues();
     capacity.Count(r);
     maxRequirement.Count(r);
 }
@@ -138,7 +149,7 @@ void CRCPSP::AddPrecedence(int32_t a, int32_t b)
 {
     int32_t n = ActivityCount();
     if (a < 1 || a >= b || b > n) return;
-    parallelListsCurrent = false;
+    ForgetNetworkValues();
     successors[a].Add(b);
     predecessors[b].Add(a);
     // b stands among the successors of the source exactly when the source
@@ -155,7 +166,7 @@ void CRCPSP::AddPrecedences(const std::vector<std::pair<int32_t, int32_t>>& arcs
 {
     const int32_t n = ActivityCount();
     if (n < 1) return;
-    parallelListsCurrent = false;
+    ForgetNetworkValues();
     // The appends are those of AddPrecedence, in arc order. A removal only
     // ever takes a dummy from a real activity's list, or a real activity
     // from a dummy's list, and no append adds either: each list can be
@@ -211,7 +222,7 @@ void CRCPSP::SetUpperBound(int32_t ub)
 void CRCPSP::RemoveResource(int32_t k)
 {
     if (!IsResource(k)) return;
-    parallelListsCurrent = false;
+    ForgetResourceValues();
     int32_t n = ActivityCount();
     RemoveAt(maxRequirement, k - 1);
     for (int32_t i = 0; i <= n; ++i) {
@@ -230,7 +241,7 @@ void CRCPSP::RemoveResource(int32_t k)
 void CRCPSP::RemoveActivity(int32_t a)
 {
     if (!IsActivity(a)) return;
-    parallelListsCurrent = false;
+    ForgetNetworkValues();
     int32_t n = ActivityCount();
     // Work on copies: the bridges edit the rows of a's neighbours.
     TVector<int> before = predecessors[a];
@@ -311,7 +322,7 @@ void CRCPSP::RemoveActivity(int32_t a)
 void CRCPSP::SetMultiMode(int32_t flag)
 {
     multiMode = flag;
-    parallelListsCurrent = false;
+    ForgetResourceValues();
     if (!flag) return;
     int32_t rows = duration.count;
     renewableCount = ResourceCount();
@@ -337,7 +348,7 @@ void CRCPSP::SelectMode(int32_t i, int32_t m)
     // indicators select modes over and over.
     const ModeRows rows = ModeRowsOf(*this, i);
     if (m < 1 || m > rows.modes) return;
-    parallelListsCurrent = false;
+    ForgetResourceValues();
     selectedMode[i] = m;
     duration.items[i] = rows.Duration(m);
     int* current = RowOf(requirement, i).items;

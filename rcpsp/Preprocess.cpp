@@ -100,7 +100,9 @@ void CRCPSP::Preprocess()
 
     capacityBound = CapacityLowerBound(nullptr, nullptr);
     CriticalPath(earliestStart, &latestStart, upperBound);
-    parallelListsCurrent = false;
+    // The instance may have been written directly, as the readers do: what
+    // was built from it is built again by its next reader.
+    ForgetNetworkValues();
 }
 
 void CRCPSP::UpdateParallelLists()
@@ -109,6 +111,9 @@ void CRCPSP::UpdateParallelLists()
     // A multi-mode instance gets no incompatible lists: whether two of its
     // activities clash depends on modes not yet chosen.
     ParallelActivities(parallel, multiMode ? nullptr : &incompatible);
+    // Rows of a single-mode build must not stay behind for the multi-mode
+    // bounds to read.
+    if (multiMode) incompatible.Count(0, 0);
     parallelListsCurrent = true;
 }
 

@@ -39,7 +39,7 @@ TEST(IncompatibilityBounds, PairDelayExample)
     CRCPSP engine;
     Build(engine, SingleModeInstance{{4, 3, 20}, {5}, {{3}, {3}, {0}}, {}});
     engine.UpdateParallelLists();
-    ASSERT_EQ(test_rcpsp::Values(engine.incompatible[1]), std::vector<int>{2});
+    ASSERT_EQ(test_rcpsp::Values(engine.IncompatibleRows()[1]), std::vector<int>{2});
     TVector<int> es = Vector({0, 0, 0, 0, 8}), ls = Vector({0, 5, 5, 0, 8});
     EXPECT_EQ(engine.IncompatiblePairsBound(3, es, ls), 8);
     es = Vector({0, 4, 4, 0, 8});

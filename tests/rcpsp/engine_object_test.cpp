@@ -178,6 +178,8 @@ TEST(EngineObject, ResetEmptiesTheInstance)
     for (TSetOfSets<int>* t : tables) t->operator[](2).Add(1);
     engine.boundEnabled.Add(true);
     engine.pmWindows.Count(2, 2);
+    engine.UpdateParallelLists();
+    ASSERT_EQ(engine.ParallelRows().Count(), 4);
     ASSERT_EQ(engine.maxRequirement.Count(), 1);
 
     engine.Reset();
@@ -193,8 +195,9 @@ TEST(EngineObject, ResetEmptiesTheInstance)
     EXPECT_EQ(engine.predecessors.Count(), 0);
     EXPECT_EQ(engine.successors.Count(), 0);
     EXPECT_EQ(engine.requirement.Count(), 0);
-    EXPECT_EQ(engine.parallel.Count(), 0);
-    EXPECT_EQ(engine.incompatible.Count(), 0);
+    EXPECT_FALSE(engine.ParallelListsCurrent());
+    EXPECT_EQ(engine.ParallelRows().Count(), 0);
+    EXPECT_EQ(engine.IncompatibleRows().Count(), 0);
     EXPECT_EQ(engine.minWork.Count(), 0);
     EXPECT_EQ(engine.closureTriangle, nullptr);
     EXPECT_EQ(engine.bestSchedule, nullptr);
@@ -263,12 +266,11 @@ TEST(EngineObject, IndicatorsOfAnInstance)
     engine.boundUseful[3][2] = 2;
     engine.boundUseful[1][12] = 5;
     // Lists of the engine's own, made by hand to show what is counted.
-    engine.UpdateParallelLists();
-    engine.incompatible.Count(0, 0);
-    engine.incompatible[1].Add(3);
-    engine.incompatible[3].Add(1);
-    engine.incompatible[3].Add(2);
-    engine.incompatible[4].Add(9);  // the sink's row is not counted
+    engine.IncompatibleRows().Count(0, 0);
+    engine.IncompatibleRows()[1].Add(3);
+    engine.IncompatibleRows()[3].Add(1);
+    engine.IncompatibleRows()[3].Add(2);
+    engine.IncompatibleRows()[4].Add(9);  // the sink's row is not counted
 
     const std::pair<int, int> cases[] = {
         {0, engine.upperBound}, {1, engine.lowerBound}, {2, 3}, {3, 2}, {5, 4}, {6, 3}, {7, 3}, {8, 6},

@@ -64,8 +64,8 @@ TEST(PrecedenceLists, ClosureParallelAndIncompatibleAcrossWordBoundaries)
             }
             ASSERT_EQ(Values(after[i]), reach[i]) << "activity " << i;
             ASSERT_EQ(Values(before[i]), earlier) << "activity " << i;
-            ASSERT_EQ(Values(engine.parallel[i]), parallel) << "activity " << i;
-            ASSERT_EQ(Values(engine.incompatible[i]), apart) << "activity " << i;
+            ASSERT_EQ(Values(engine.ParallelRows()[i]), parallel) << "activity " << i;
+            ASSERT_EQ(Values(engine.IncompatibleRows()[i]), apart) << "activity " << i;
         }
     }
 }

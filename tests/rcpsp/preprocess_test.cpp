@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -38,8 +41,8 @@ TEST(Preprocess, SingleModeChain)
     EXPECT_EQ(Values(engine.earliestStart), (Row{0, 0, 3, 7}));
     EXPECT_EQ(Values(engine.latestStart), (Row{0, 0, 3, 7}));
     engine.UpdateParallelLists();
-    EXPECT_EQ(Values(engine.parallel[1]), Row{});
-    EXPECT_EQ(Values(engine.incompatible[1]), Row{});
+    EXPECT_EQ(Values(engine.ParallelRows()[1]), Row{});
+    EXPECT_EQ(Values(engine.IncompatibleRows()[1]), Row{});
 
     EXPECT_EQ(engine.RemoveIrrelevantResources(), 1);  // total 4 <= 5
     EXPECT_EQ(engine.ResourceCount(), 0);
@@ -60,8 +63,8 @@ TEST(Preprocess, CapacityBoundRaisesTheLowerBound)
     EXPECT_EQ(engine.cpmLatestStart[1], 0);
     // Every pair needs 2 of a capacity of 1: incompatible, none parallel.
     engine.UpdateParallelLists();
-    EXPECT_EQ(Values(engine.incompatible[1]), (Row{2, 3}));
-    EXPECT_EQ(engine.parallel[1].Count(), 0);
+    EXPECT_EQ(Values(engine.IncompatibleRows()[1]), (Row{2, 3}));
+    EXPECT_EQ(engine.ParallelRows()[1].Count(), 0);
     EXPECT_EQ(engine.Indicator(7), 6);
 }
 
@@ -91,8 +94,8 @@ TEST(Preprocess, MultiModeInstance)
     EXPECT_EQ(Values(engine.latestStart), (Row{4, 4, 7, 9}));
     // Multi-mode instances get no incompatible lists.
     engine.UpdateParallelLists();
-    EXPECT_EQ(Values(engine.parallel[1]), Row{});
-    EXPECT_EQ(engine.incompatible.Count(), 0);
+    EXPECT_EQ(Values(engine.ParallelRows()[1]), Row{});
+    EXPECT_EQ(engine.IncompatibleRows().Count(), 0);
 }
 
 TEST(Preprocess, ForgetsTheBestSchedule)
@@ -157,8 +160,8 @@ TEST(Preprocess, SourceAndSinkOnlyLeaveNothingOfThePreviousInstance)
     EXPECT_EQ(Values(engine.maxRequirement), Row{0});
     EXPECT_EQ(engine.networkIndicators.Count(), 0);
     engine.UpdateParallelLists();
-    EXPECT_EQ(engine.parallel.Count(), 2);
-    for (int i = 0; i < engine.incompatible.Count(); ++i) EXPECT_EQ(engine.incompatible[i].Count(), 0) << i;
+    EXPECT_EQ(engine.ParallelRows().Count(), 2);
+    for (int i = 0; i < engine.IncompatibleRows().Count(); ++i) EXPECT_EQ(engine.IncompatibleRows()[i].Count(), 0) << i;
     // Without real activities the resource never binds, whatever its capacity.
     engine.SetCapacity(1, -1);
     EXPECT_EQ(engine.RemoveIrrelevantResources(), 1);
@@ -221,7 +224,7 @@ TEST_P(IrrelevantResourcesTest, RemovesResourcesThatNeverBind)
     CRCPSP listed;
     Build(listed, c.instance);
     listed.UpdateParallelLists();
-    EXPECT_EQ(listed.RemoveIrrelevantResources(listed.parallel, &listed.incompatible), c.removed);
+    EXPECT_EQ(listed.RemoveIrrelevantResources(listed.ParallelRows(), &listed.IncompatibleRows()), c.removed);
     EXPECT_EQ(Values(listed.capacity), c.capacities);
 }
 
@@ -292,7 +295,7 @@ TEST(Preprocess, IrrelevantResourcesOfLargeRandomNetworks)
         CRCPSP listed;
         Build(listed, instance);
         listed.UpdateParallelLists();
-        EXPECT_EQ(listed.RemoveIrrelevantResources(listed.parallel, &listed.incompatible),
+        EXPECT_EQ(listed.RemoveIrrelevantResources(listed.ParallelRows(), &listed.IncompatibleRows()),
                   r - static_cast<int>(kept.size()))
             << "round " << round;
         EXPECT_EQ(Values(listed.capacity), kept) << "round " << round;
@@ -561,8 +564,7 @@ TEST(Preprocess, BoundsAfterALoadThatBuiltNoListsReadTheInstancesLists)
         EXPECT_EQ(BoundsOf(engine).incompatibleSet, 10);
         if (multiMode) Build(engine, multi);
         else Build(engine, single);
-        EXPECT_EQ(engine.parallel.Count(), 0);
-        EXPECT_EQ(engine.incompatible.Count(), 0);
+        EXPECT_FALSE(engine.ParallelListsCurrent());
         const ListBounds bounds = BoundsOf(engine);
         EXPECT_EQ(bounds.incompatibleSet, 5);
         EXPECT_EQ(bounds.chain, 5);
@@ -570,32 +572,203 @@ TEST(Preprocess, BoundsAfterALoadThatBuiltNoListsReadTheInstancesLists)
     }
 }
 
-// An edit after the lists were built leaves them out of date: the next bound
-// that reads them sees the instance as edited. Each edit lets the two
-// clashing activities of duration 5 run side by side, so that lists kept
-// from before the edit would claim 10 where 5 is the optimum.
-TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
+// The engine's own lists are read through ParallelRows and
+// IncompatibleRows, which build them for the instance as it stands, after
+// a load as after an edit. Two unrelated activities of duration 5 that need
+// 1 each of a capacity of 1 cannot run together: the resource matters, and
+// removing it would take the bound from 10 to 5.
+TEST(Preprocess, TheEnginesOwnListsAreBuiltForTheirReader)
 {
-    struct EditCase {
+    struct ReaderCase {
         const char* name;
+        int capacity;  // of the instance loaded
         void (*edit)(CRCPSP&);
     };
+    const ReaderCase cases[] = {
+        {"after a load", 1, [](CRCPSP&) {}},
+        {"after an edit of lists read before", 2,
+         [](CRCPSP& e) {
+             e.UpdateParallelLists();
+             e.SetCapacity(1, 1);
+         }},
+    };
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SingleModeInstance instance{{5, 5}, {c.capacity}, {{1}, {1}}, {}};
+        CRCPSP engine, listed;
+        for (CRCPSP* e : {&engine, &listed}) {
+            Build(*e, instance);
+            c.edit(*e);
+        }
+        EXPECT_EQ(Values(engine.IncompatibleRows()[1]), Row{2});
+        EXPECT_EQ(Values(engine.ParallelRows()[1]), Row{});
+        EXPECT_EQ(listed.RemoveIrrelevantResources(listed.ParallelRows(), &listed.IncompatibleRows()), 0);
+        EXPECT_EQ(listed.ResourceCount(), 1);
+        TVector<int> es = listed.earliestStart, ls = listed.latestStart;
+        EXPECT_EQ(listed.IncompatibleSetBound(0, es, ls), 10);
+    }
+}
+
+// What the engine keeps for its readers, read through its own bounds with
+// the engine's windows before any activity is placed: the lists (the set
+// and pair bounds, "#IP"), the triplets (the pair bound with triplets,
+// "#IT"), the transitive lists (the sub-project bound as the timed test
+// loops it) and the chain over all of them. Every bound the engine runs
+// for a reading is given the engine's lower bound as it found it, and the
+// chain runs every bound, so that readings depend on the instance and the
+// kept values alone, not on what was read before.
+struct KeptReadings {
+    int tripletsUnread, incompatibleSet, incompatiblePairs, pairs, pairsAndTriplets, triplets, subProject, chain;
+    bool operator==(const KeptReadings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeptReadings& r)
+{
+    return out << "#IT unread " << r.tripletsUnread << ", set " << r.incompatibleSet << ", #IP "
+               << r.incompatiblePairs << ", pairs " << r.pairs << ", triplets " << r.pairsAndTriplets << ", #IT "
+               << r.triplets << ", sub-project " << r.subProject << ", chain " << r.chain;
+}
+
+KeptReadings ReadKeptValues(CRCPSP& engine)
+{
+    const int lowerBound = engine.lowerBound;
+    const int sink = engine.ActivityCount() + 1;
+    auto read = [&](auto bound) {
+        const int value = bound();
+        engine.lowerBound = lowerBound;
+        return value;
+    };
+    TVector<int> es = engine.earliestStart, ls = engine.latestStart, starts;
+    for (int i = 0; i < engine.duration.Count(); ++i) starts.Add(-1);
+    KeptReadings r{};
+    // -1 until a reader has built the triplets of the instance as it stands.
+    r.tripletsUnread = engine.Indicator(8);
+    r.incompatibleSet = read([&] { return engine.IncompatibleSetBound(0, es, ls); });
+    r.incompatiblePairs = engine.Indicator(7);
+    r.pairs = read([&] { return engine.IncompatiblePairsBound(0, es, ls); });
+    r.pairsAndTriplets = read([&] { return engine.IncompatiblePairsBound(1, es, ls); });
+    r.triplets = engine.Indicator(8);
+    r.subProject = read([&] {
+        // The loop of the timed test, on copies of the engine's windows.
+        TVector<int> from = engine.earliestStart, e = from, l = engine.latestStart;
+        int lb = e[sink];
+        for (int step = 0; step < 20 && engine.SubProjectBound(lb, e, l); ++step) {
+            ++from[sink];
+            e = from;
+            l = engine.latestStart;
+            lb = e[sink];
+        }
+        return lb;
+    });
+    for (int k = 0; k < 13; ++k) engine.boundEnabled.Add(true);
+    r.chain = read([&] { return engine.LowerBound(6, es, ls, starts); });
+    engine.boundEnabled.Count(0);
+    return r;
+}
+
+// An edit after the lists and the other kept values were built leaves them
+// out of date: the next reader builds them for the instance as edited. An
+// engine that read everything before the edit answers as one that read
+// nothing before the same edit and, where the edit ends in Preprocess, as a
+// fresh copy of the edited instance; its readings before the edit differ,
+// so that a kept value that outlived the edit would show.
+//  - The lists: each edit changes which activities clash. The two activities
+//    of duration 5 needing 1 of a capacity of 1 clash: 10 where side by side
+//    they take 5.
+//  - The triplets: three activities of duration 5 needing 1 of a capacity of
+//    2 cannot all run together; with room for all three (or one needing
+//    nothing, or taking no time) they take 5, which kept triplets would read
+//    as 10.
+//  - The transitive lists: with 1 -> 3 added, 2 and 3 between 1 and 4 run
+//    one after the other (6), which the closure from before the arc misses.
+//  - Made multi-mode, with a second mode that needs nothing: the multi-mode
+//    bounds read no incompatible list, so those of the single-mode instance
+//    must not stay behind (0 pairs and 5, not 2 and 10).
+TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
+{
+    const SingleModeInstance clash{{5, 5}, {1}, {{1}, {1}}, {}};
+    const SingleModeInstance triple{{5, 5, 5}, {2}, {{1}, {1}, {1}}, {}};
+    const SingleModeInstance fork{{1, 2, 2, 1}, {1}, {{0}, {1}, {1}, {0}}, {{1, 2}, {2, 4}, {3, 4}}};
+    auto single = [](SingleModeInstance i) { return std::function<void(CRCPSP&)>([i](CRCPSP& e) { Build(e, i); }); };
+    auto multi = [](MultiModeInstance i) { return std::function<void(CRCPSP&)>([i](CRCPSP& e) { Build(e, i); }); };
+    struct EditCase {
+        const char* name;
+        std::function<void(CRCPSP&)> build;
+        void (*edit)(CRCPSP&);
+        std::function<void(CRCPSP&)> fresh;  // the edited instance; none: not compared
+        bool listsOutOfDate = true;          // the edit changes what the lists are built from
+    };
     const EditCase cases[] = {
-        {"capacity raised", [](CRCPSP& e) { e.SetCapacity(1, 2); }},
-        {"requirement lowered", [](CRCPSP& e) { e.SetCurrentRequirement(2, 1, 0); }},
-        {"resource removed", [](CRCPSP& e) { e.RemoveResource(1); }},
-        {"resources dropped", [](CRCPSP& e) { e.SetResourceCount(0); }},
+        {"capacity raised", single(clash), [](CRCPSP& e) { e.SetCapacity(1, 2); }, nullptr},
+        {"requirement lowered", single(clash), [](CRCPSP& e) { e.SetCurrentRequirement(2, 1, 0); }, nullptr},
+        {"resource removed", single(clash), [](CRCPSP& e) { e.RemoveResource(1); }, nullptr},
+        {"resources dropped", single(clash), [](CRCPSP& e) { e.SetResourceCount(0); }, nullptr},
+        {"written directly, then preprocessed", single(clash),
+         [](CRCPSP& e) {
+             e.capacity[0] = 2;
+             e.Preprocess();
+         },
+         single({{5, 5}, {2}, {{1}, {1}}, {}})},
+        // Without a reset, as a nested read sets the count: the third
+        // activity's rows become the sink's.
+        {"activities set anew", single(triple), [](CRCPSP& e) { e.SetActivityCount(2); }, nullptr},
+        {"arc added", single(clash), [](CRCPSP& e) { e.AddPrecedence(1, 2); }, nullptr},
+        {"arcs added", single(clash), [](CRCPSP& e) { e.AddPrecedences({{1, 2}}); }, nullptr},
+        {"activity removed", single({{5, 5, 5}, {1}, {{0}, {1}, {1}}, {}}), [](CRCPSP& e) { e.RemoveActivity(1); },
+         nullptr},
+        {"made single-mode", multi({{1}, 1, {{{5, {1}}}, {{5, {1}}}}, {}}), [](CRCPSP& e) { e.SetMultiMode(0); },
+         nullptr},
+        {"capacity raised past the triplets", single(triple),
+         [](CRCPSP& e) {
+             e.SetCapacity(1, 3);
+             e.Preprocess();
+         },
+         single({{5, 5, 5}, {3}, {{1}, {1}, {1}}, {}})},
+        {"requirement of a triplet dropped", single(triple),
+         [](CRCPSP& e) {
+             e.SetCurrentRequirement(3, 1, 0);
+             e.Preprocess();
+         },
+         single({{5, 5, 5}, {2}, {{1}, {1}, {0}}, {}})},
+        {"duration of a triplet set to 0", single(triple), [](CRCPSP& e) { e.SetDuration(3, 0); }, nullptr, false},
+        {"arc added under the transitive lists", single(fork),
+         [](CRCPSP& e) {
+             e.AddPrecedence(1, 3);
+             e.Preprocess();
+         },
+         single({{1, 2, 2, 1}, {1}, {{0}, {1}, {1}, {0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}})},
+        {"made multi-mode", single(clash),
+         [](CRCPSP& e) {
+             e.SetMultiMode(1);
+             e.renewableCount = 1;
+             for (int i = 1; i <= 2; ++i) {
+                 e.SetModeCount(i, 2);
+                 e.SetModeDuration(i, 1, 5);
+                 e.SetModeDuration(i, 2, 5);
+                 e.SetRequirement(i, 1, 1, 1);
+                 e.SelectMode(i, 1);
+             }
+             e.Preprocess();
+         },
+         multi({{1}, 1, {{{5, {1}}, {5, {0}}}, {{5, {1}}, {5, {0}}}}, {}})},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CRCPSP engine;
-        Build(engine, SingleModeInstance{{5, 5}, {1}, {{1}, {1}}, {}});
-        const ListBounds before = BoundsOf(engine);
-        EXPECT_EQ(before.incompatibleSet, 10);
-        EXPECT_EQ(before.incompatiblePairs, 2);
-        c.edit(engine);
-        const ListBounds after = BoundsOf(engine);
-        EXPECT_EQ(after.incompatibleSet, 5);
-        EXPECT_EQ(after.incompatiblePairs, 0);
+        CRCPSP read, unread;
+        c.build(read);
+        c.build(unread);
+        const KeptReadings before = ReadKeptValues(read);
+        c.edit(read);
+        c.edit(unread);
+        EXPECT_EQ(read.ParallelListsCurrent(), !c.listsOutOfDate);
+        const KeptReadings after = ReadKeptValues(read);
+        const KeptReadings expected = ReadKeptValues(unread);
+        EXPECT_EQ(after, expected);
+        EXPECT_NE(before, expected) << "the edit changes no reading";
+        if (c.fresh) {
+            CRCPSP fresh;
+            c.fresh(fresh);
+            EXPECT_EQ(after, ReadKeptValues(fresh));
+        }
     }
 }

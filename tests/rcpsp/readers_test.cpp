@@ -278,15 +278,19 @@ TEST(ReaderFrame, LoadsOneInstanceAfterAnother)
 
 TEST(ReaderFrame, NestedPattersonReadKeepsTheEngineUntilItFails)
 {
-    // Without a reset before, what the engine held beside the model stays; a
-    // nested read that fails still leaves an empty engine.
+    // Without a reset before, what the engine held beside the model stays,
+    // but not what was built from the earlier network: the new activities
+    // forget its closure. A nested read that fails still leaves an empty
+    // engine.
     CRCPSP engine;
     ASSERT_TRUE(Load(engine, Fixture("tiny.sm"), kPSPLIB));
     engine.OrderStrength();
     ASSERT_NE(engine.closureTriangle, nullptr);
     ASSERT_TRUE(Load(engine, Fixture("wrapped.rcp"), -1));
     EXPECT_EQ(engine.ActivityCount(), 6);
-    EXPECT_NE(engine.closureTriangle, nullptr);
+    EXPECT_EQ(engine.closureTriangle, nullptr);
+    engine.OrderStrength();
+    ASSERT_NE(engine.closureTriangle, nullptr);
     ASSERT_TRUE(Load(engine, Fixture("fail_backward_arc.rcp"), -1));
     EXPECT_EQ(engine.ActivityCount(), -2);
     EXPECT_EQ(engine.closureTriangle, nullptr);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -651,6 +652,67 @@ TEST(Schedule, PlacementsWithoutWindowsAnswerAsPlacementsWithThem)
         // Both kinds of ending were met.
         EXPECT_GT(rejected, 0);
         EXPECT_GT(completed, 0);
+    }
+}
+
+// Placements without window update leave the bound where it was; once
+// settled it is the one placements with window update give for the same
+// starts, at chain level 0 (the sink's earliest start) and at level 4 (the
+// chain's bounds over the windows). Serial schedules as above, with some
+// starts changed, settled after a random share of the placements and at the
+// end, some of them through a copy made before. The chain runs every bound
+// of the level on both engines, so that the bounds that earned their keep
+// on one engine's history do not differ.
+TEST(Schedule, SettledBoundIsTheOnePlacementsWithWindowsGive)
+{
+    std::mt19937 random(9313);
+    auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (const int level : {0, 4}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        int raised = 0;
+        for (int round = 0; round < 1000; ++round) {
+            test_rcpsp::RandomShape shape;
+            shape.maxActivities = round % 4 == 0 ? 20 : 10;
+            shape.arcChance = round % 2 ? 0.3 : 0.1;
+            const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+            CRCPSP plain, windowed;
+            Build(plain, instance);
+            Build(windowed, instance);
+            const std::vector<int> start = test_rcpsp::SerialSchedule(plain, random);
+            const int n = plain.ActivityCount() + 2;
+            const int upper = round % 3 == 0 ? start.back() : round % 3 == 1 ? start.back() + 1 : plain.upperBound;
+            for (CRCPSP* engine : {&plain, &windowed}) {
+                engine->SetUpperBound(upper);
+                engine->SetParameter(5, level);
+                for (int k = 0; k < 13; ++k) engine->boundEnabled.Add(true);
+            }
+            std::vector<int> times = start;
+            if (round % 2 == 1) times[static_cast<size_t>(draw(1, n - 1))] = draw(0, upper);
+
+            CSchedule checked(&plain), full(&windowed);
+            for (int i = 0; i < n; ++i) {
+                const std::string where = "round " + std::to_string(round) + " activity " + std::to_string(i);
+                const int t = times[static_cast<size_t>(i)];
+                const Answer got = Checked([&] { return checked.CheckAndScheduleWithoutWindows(i, t); });
+                const Answer want = Checked([&] { return full.CheckAndSchedule(i, t); });
+                ASSERT_EQ(got.result, want.result) << where;
+                if (got.result < 0) break;
+                if (i == n - 1 || draw(0, 2) == 0) {
+                    // A copy made before settling settles as the schedule.
+                    if (draw(0, 1) == 0) {
+                        std::unique_ptr<CSchedule> copy(checked.Clone());
+                        ASSERT_NE(copy, nullptr);
+                        copy->Settle();
+                        ASSERT_EQ(copy->bound, full.bound) << where << " (copy)";
+                    }
+                    checked.Settle();
+                    ASSERT_EQ(checked.bound, full.bound) << where;
+                    raised += full.bound > full.earliestStart[n - 1];
+                }
+            }
+        }
+        // At level 4 the chain was seen to give more than the windows.
+        if (level > 0) EXPECT_GT(raised, 0);
     }
 }
 

@@ -215,8 +215,8 @@ TEST(TimeWindows, ClosureAndParallelListsOfTheDiamond)
     engine.UpdateParallelLists();
     for (const Expect& row : rows) {
         SCOPED_TRACE(row.i);
-        EXPECT_EQ(Row(engine.parallel, row.i), row.parallel);
-        EXPECT_EQ(Row(engine.incompatible, row.i), row.incompatible);
+        EXPECT_EQ(Row(engine.ParallelRows(), row.i), row.parallel);
+        EXPECT_EQ(Row(engine.IncompatibleRows(), row.i), row.incompatible);
     }
     EXPECT_EQ(engine.Indicator(7), 2) << "#IP counts each pair twice";
 
@@ -407,8 +407,8 @@ TEST(TimeWindows, ParallelAndIncompatibleSplitTheUnrelatedPairs)
             return false;
         };
         for (int i = 0; i < n; ++i) {
-            const std::vector<int> parallel = Row(engine.parallel, i);
-            const std::vector<int> apart = Row(engine.incompatible, i);
+            const std::vector<int> parallel = Row(engine.ParallelRows(), i);
+            const std::vector<int> apart = Row(engine.IncompatibleRows(), i);
             ASSERT_TRUE(std::is_sorted(parallel.begin(), parallel.end()));
             ASSERT_TRUE(std::is_sorted(apart.begin(), apart.end()));
             std::set<int> p(parallel.begin(), parallel.end()), q(apart.begin(), apart.end());
@@ -419,7 +419,7 @@ TEST(TimeWindows, ParallelAndIncompatibleSplitTheUnrelatedPairs)
                 if (!unrelated) continue;
                 ASSERT_EQ(q.count(j) == 1, clash(i, j));
                 // Symmetric: i stands in the same list of j.
-                const TVector<int>& back = q.count(j) ? engine.incompatible[j] : engine.parallel[j];
+                const TVector<int>& back = q.count(j) ? engine.IncompatibleRows()[j] : engine.ParallelRows()[j];
                 ASSERT_TRUE(std::binary_search(back.items, back.items + back.count, i));
             }
         }
