@@ -712,7 +712,9 @@ TEST(Schedule, SettledBoundIsTheOnePlacementsWithWindowsGive)
             }
         }
         // At level 4 the chain was seen to give more than the windows.
-        if (level > 0) EXPECT_GT(raised, 0);
+        if (level > 0) {
+            EXPECT_GT(raised, 0);
+        }
     }
 }
 
