@@ -1,5 +1,8 @@
 #include "gui/WindowText.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <wx/strconv.h>
 
 wxString WindowText(const char* text)
@@ -17,37 +20,71 @@ namespace {
 // A byte that starts a character of a UTF-8 text (any byte but 10xxxxxx).
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
-}  // namespace
-
-wxString ShownCellText(const char* text)
+// WindowText of the first length bytes of text.
+wxString Decoded(const char* text, size_t length)
 {
-    if (!text) return wxString();
-    // The end of the first kShownCellCharacters UTF-8 characters: at the
-    // start of the next one, so that a cut never splits a character. A text
-    // that is not UTF-8 may hold bytes that start nothing; the scan stops
-    // where that many UTF-8 characters would have ended in any case.
-    constexpr size_t kLongestBytes = 4 * kShownCellCharacters;
+    wxString wide = wxString::FromUTF8(text, length);
+    if (wide.empty() && length > 0) wide = wxString(text, wxConvISO8859_1, length);
+    return wide;
+}
+
+// The first length bytes of text as at most limit characters, with kCutMark
+// after them when something was left out; goesOn says that the text goes on
+// past length. The cut falls before a byte that starts a UTF-8 character, so
+// that it never splits one; a text that is not UTF-8 shows a character per
+// byte, as WindowText reads it, cut after limit of them.
+wxString Cut(const char* text, size_t length, size_t limit, bool goesOn)
+{
     size_t end = 0;
     size_t characters = 0;
-    for (; text[end] && end < kLongestBytes; ++end) {
+    for (; end < length; ++end) {
         if (!StartsCharacter(text[end])) continue;
-        if (characters == kShownCellCharacters) break;
+        if (characters == limit) break;
         ++characters;
     }
-    if (!text[end]) {
-        // Scanned whole; a text that is not UTF-8 still shows a character
-        // per byte, and can be longer than the characters counted.
-        wxString whole = WindowText(text);
-        if (whole.length() <= kShownCellCharacters) return whole;
-        whole.Truncate(kShownCellCharacters);
-        whole += kCutMark;
-        return whole;
+    wxString shown = Decoded(text, end);
+    bool cut = goesOn || end < length;
+    if (shown.length() > limit) {
+        shown.Truncate(limit);
+        cut = true;
     }
+    if (cut) shown += kCutMark;
+    return shown;
+}
 
-    wxString shown = wxString::FromUTF8(text, end);
-    // Not UTF-8: Latin-1, one character per byte, as WindowText reads it.
-    if (shown.empty()) shown = wxString(text, wxConvISO8859_1, kShownCellCharacters);
-    shown += kCutMark;
+}  // namespace
+
+wxString ShownText(const char* text, size_t limit)
+{
+    if (!text) return wxString();
+    // limit UTF-8 characters take at most four bytes each; one byte more
+    // tells whether the text goes on.
+    const size_t longest = 4 * limit;
+    const size_t length = strnlen(text, longest + 1);
+    return Cut(text, std::min(length, longest), limit, length > longest);
+}
+
+wxString ShownCellText(const char* text) { return ShownText(text, kShownCellCharacters); }
+
+wxString ShownLines(const std::string& text)
+{
+    bool longLine = false;
+    for (size_t start = 0; start <= text.size() && !longLine;) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        longLine = end - start > kShownLineCharacters;
+        start = end + 1;
+    }
+    // A text of short lines reads as a whole, as it always did.
+    if (!longLine) return WindowText(text);
+    wxString shown;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (start > 0) shown += '\n';
+        shown += Cut(text.data() + start, end - start, kShownLineCharacters, false);
+        start = end + 1;
+    }
     return shown;
 }
 
