@@ -128,7 +128,7 @@ bool MyListModel::GetAttrByRow(unsigned int row, unsigned int column, wxDataView
 bool MyListModel::BlockAttr(unsigned int row, wxDataViewItemAttr& attribute) const
 {
     int32_t head = static_cast<int32_t>(row);
-    while (head > 0 && std::string(CellText(rows.items[head], 0)) != "ID") --head;
+    while (head > 0 && std::strcmp(CellText(rows.items[head], 0), "ID") != 0) --head;
     if (head == 0) return false;
     const CSVRow& cells = rows.items[head];
     if (cells.count < 2) return false;
