@@ -52,16 +52,21 @@ wxString Cut(const char* text, size_t length, size_t limit, bool goesOn)
     return shown;
 }
 
+// Cut, reading no more of the length bytes of text than limit UTF-8
+// characters can take (four bytes each).
+wxString CutPiece(const char* text, size_t length, size_t limit)
+{
+    const size_t longest = 4 * limit;
+    return Cut(text, std::min(length, longest), limit, length > longest);
+}
+
 }  // namespace
 
 wxString ShownText(const char* text, size_t limit)
 {
     if (!text) return wxString();
-    // limit UTF-8 characters take at most four bytes each; one byte more
-    // tells whether the text goes on.
-    const size_t longest = 4 * limit;
-    const size_t length = strnlen(text, longest + 1);
-    return Cut(text, std::min(length, longest), limit, length > longest);
+    // One byte past the longest piece tells whether the text goes on.
+    return CutPiece(text, strnlen(text, 4 * limit + 1), limit);
 }
 
 wxString ShownCellText(const char* text) { return ShownText(text, kShownCellCharacters); }
@@ -82,7 +87,7 @@ wxString ShownLines(const std::string& text)
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         if (start > 0) shown += '\n';
-        shown += Cut(text.data() + start, end - start, kShownLineCharacters, false);
+        shown += CutPiece(text.data() + start, end - start, kShownLineCharacters);
         start = end + 1;
     }
     return shown;
