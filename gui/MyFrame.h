@@ -158,6 +158,13 @@ private:
     // page and the lines emptied, false.
     bool FillPage(int firstTable, CSVTable& lines, const char* const (&columns)[3], const char* caption,
                   const char* text);
+    // Fits the columns of the page of firstTable to the rows it shows now.
+    // A column the user may resize only ever grows to fit what it showed:
+    // without this, one long cell of an earlier file would leave its column
+    // that wide for every file after it.
+    void FitColumns(int firstTable);
+    // Appends the captioned columns of table index.
+    void AppendColumns(int index);
     // Empties the Dataset models, then releases every cell of the dataset
     // lines.
     void ReleaseDatasetLines();

@@ -1,5 +1,7 @@
 #include "gui/MyListModel.h"
 
+#include <cstring>
+
 #include <wx/gdicmn.h>
 
 #include "dataset/SetFile.h"
@@ -63,15 +65,19 @@ void MyListModel::Show() { Reset(static_cast<unsigned int>(rows.count)); }
 wxString MyListModel::CellValue(const CSVRow& row, unsigned int column) const
 {
     if (columnCount == kResultsColumns && column == kSolutionColumn) {
-        // The solution is every cell from the fifth on, each followed by a blank.
+        // The solution is every cell from the fifth on, each followed by a
+        // blank. Only as much is joined as can be shown: a row may hold
+        // millions of cells, or cells of millions of characters.
+        constexpr size_t kJoined = 4 * kShownCellCharacters + 1;
         std::string solution;
-        for (int32_t c = kSolutionColumn; c < row.count; ++c) {
-            solution += CellText(row, c);
+        for (int32_t c = kSolutionColumn; c < row.count && solution.size() < kJoined; ++c) {
+            const char* cell = CellText(row, c);
+            solution.append(cell, strnlen(cell, kJoined - solution.size()));
             solution += ' ';
         }
-        return WindowText(solution);
+        return ShownCellText(solution.c_str());
     }
-    return WindowText(CellText(row, static_cast<int32_t>(column)));
+    return ShownCellText(CellText(row, static_cast<int32_t>(column)));
 }
 
 // Every call sets a string: the control asserts on a value left unset, or
@@ -122,7 +128,7 @@ bool MyListModel::GetAttrByRow(unsigned int row, unsigned int column, wxDataView
 bool MyListModel::BlockAttr(unsigned int row, wxDataViewItemAttr& attribute) const
 {
     int32_t head = static_cast<int32_t>(row);
-    while (head > 0 && std::string(CellText(rows.items[head], 0)) != "ID") --head;
+    while (head > 0 && std::strcmp(CellText(rows.items[head], 0), "ID") != 0) --head;
     if (head == 0) return false;
     const CSVRow& cells = rows.items[head];
     if (cells.count < 2) return false;

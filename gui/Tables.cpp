@@ -80,6 +80,11 @@ void MyFrame::CreateTable(wxWindow* page, int index, long style)
     modelRef = new MyListModel;
     modelRef->columnCount = kLayouts[index].columns;
     tables[index]->AssociateModel(modelRef.get());
+    AppendColumns(index);
+}
+
+void MyFrame::AppendColumns(int index)
+{
     for (int column = 0; column < kLayouts[index].columns; ++column) {
         tables[index]->AppendTextColumn(kLayouts[index].captions[column], column, wxDATAVIEW_CELL_INERT,
                                         wxCOL_WIDTH_AUTOSIZE,
@@ -114,18 +119,36 @@ bool LoadPageLines(CSVTable& lines, FILE* file, const std::string& path)
 bool MyFrame::LoadDatasetTables(FILE* file, const std::string& path)
 {
     EmptyPage(kDatasetInfoTable, datasetLines);
-    if (!LoadPageLines(datasetLines, file, path)) return false;
-    if (datasetLines.count == 0) return true;
+    // An empty page is fitted too: its columns keep no width of the file
+    // shown before.
+    const bool read = LoadPageLines(datasetLines, file, path);
+    if (!read || datasetLines.count == 0) {
+        FitColumns(kDatasetInfoTable);
+        return read;
+    }
     return FillDatasetModels();
 }
 
 bool MyFrame::FillPage(int firstTable, CSVTable& lines, const char* const (&columns)[3], const char* caption,
                        const char* text)
 {
-    if (Distribute(lines, Model(firstTable), Model(firstTable + 1), columns[0], columns[1], columns[2])) return true;
-    ShowBoxWithoutParent(caption, text);
-    EmptyPage(firstTable, lines);
-    return false;
+    const bool filled = Distribute(lines, Model(firstTable), Model(firstTable + 1), columns[0], columns[1], columns[2]);
+    if (!filled) {
+        ShowBoxWithoutParent(caption, text);
+        EmptyPage(firstTable, lines);
+    }
+    FitColumns(firstTable);
+    return filled;
+}
+
+// The toolkit keeps what a resizable column measured for as long as the
+// column lives; a new set of columns measures the rows shown now.
+void MyFrame::FitColumns(int firstTable)
+{
+    for (int index = firstTable; index < firstTable + 2; ++index) {
+        tables[index]->ClearColumns();
+        AppendColumns(index);
+    }
 }
 
 bool MyFrame::FillDatasetModels()
@@ -139,7 +162,10 @@ bool MyFrame::FillDatasetModels()
 bool MyFrame::LoadResultsTables(FILE* file, const std::string& path)
 {
     EmptyPage(kResultsInfoTable, resultsLines);
-    if (!LoadPageLines(resultsLines, file, path)) return false;
+    if (!LoadPageLines(resultsLines, file, path)) {
+        FitColumns(kResultsInfoTable);
+        return false;
+    }
     return FillResultsModels();
 }
 

@@ -32,11 +32,12 @@ WindowReport& Report()
 
 // A message box captioned "Message", then the same text as one log record.
 // The text goes to the log as an argument, never as the format: a results
-// file can put '%' signs into a report.
+// file can put '%' signs into a report. A line that quotes a cell of
+// millions of characters is shown cut (ShownLines).
 void ShowBox(const std::string& text)
 {
     CloseProgress();
-    const wxString shown = WindowText(text);
+    const wxString shown = ShownLines(text);
     wxMessageBox(shown, "Message", wxOK | wxCENTRE);
     wxLogMessage("%s", shown);
 }
@@ -123,7 +124,8 @@ bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, ch
                                ? "Instance %s, file %s does not open.\nSelect a path to morphology instances: "
                                : "Instance %s, file %s does not open.\nSelect a path to resource instances: ";
     wxDirDialog dialog(g_mainFrame,
-                       wxString::Format(question, WindowText(instance), WindowText(failedPath)),
+                       wxString::Format(question, ShownText(instance, kShownLineCharacters),
+                                        ShownText(failedPath, kShownLineCharacters)),
                        WindowText(folder), 0, wxDefaultPosition, wxDefaultSize, "wxDirCtrl");
     CloseProgress();
     wxString chosen;

@@ -195,6 +195,64 @@ TEST_F(FrameTest, ALongReportIsShownWhole)
     EXPECT_EQ(dialogs.shown[0].message, expected);
 }
 
+// A message line that quotes a cell of a file, as long as a line of a file
+// can be: the box and the log show it cut with a mark, every other line
+// whole, and the report keeps all of it.
+struct LongLineCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* os) { *os << c.name; }
+
+class LongLines : public FrameTest, public testing::WithParamInterface<LongLineCase> {};
+
+TEST_P(LongLines, AreShownCutInTheBoxAndTheLog)
+{
+    const LongLineCase& c = GetParam();
+    ShowError("%s", c.text.c_str());
+    BeginReport();
+    ShowMessage("%s", c.text.c_str());
+    ShowReport();
+    EXPECT_EQ(ReportText(), c.text);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].message, c.shown);
+    EXPECT_EQ(dialogs.shown[1].message, c.shown);
+    EXPECT_EQ(Count(LogText(frame), c.shown), 2);
+}
+
+const std::string kMark = "\xe2\x80\xa6";
+const std::string kLongValue = std::string(100000, '7') + "x";
+const std::string kValueLine = "Result row 5 (1): the value \"" + kLongValue + "\" is not a whole number of 0 or more.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongLines,
+    testing::Values(
+        LongLineCase{"quotedCell", "\n" + kValueLine, "\n" + kValueLine.substr(0, 4096) + kMark},
+        LongLineCase{"amongShortLines", "\nNew results:\n" + kValueLine + "\n 3 new lower bounds",
+                     "\nNew results:\n" + kValueLine.substr(0, 4096) + kMark + "\n 3 new lower bounds"},
+        LongLineCase{"justShown", "\n" + std::string(4096, '7') + "\n", "\n" + std::string(4096, '7') + "\n"},
+        LongLineCase{"oneMore", "\n" + std::string(4097, '7'), "\n" + std::string(4096, '7') + kMark},
+        // Latin-1: a character per byte.
+        LongLineCase{"latin1", "\nName " + std::string(5000, '\xe9'),
+                     "\nName " + [] {
+                         std::string e;
+                         for (int k = 0; k < 4091; ++k) e += "\xc3\xa9";
+                         return e;
+                     }() + kMark}),
+    [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, AFolderQuestionShowsALongFileNameCut)
+{
+    char folder[kFolderSize] = "old/";
+    const std::string name = "old/" + std::string(100000, 'n') + ".rcp";
+    EXPECT_FALSE(AskFolder(FolderKind::instance, "12", name.c_str(), folder));
+    ASSERT_EQ(paths.messages.size(), 1u);
+    EXPECT_EQ(paths.messages[0], "Instance 12, file " + name.substr(0, 4096) + kMark +
+                                     " does not open.\nSelect a path to morphology instances: ");
+}
+
 TEST_F(FrameTest, AnErrorIsShownAloneAndLeavesTheReport)
 {
     BeginReport();

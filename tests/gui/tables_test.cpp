@@ -236,6 +236,136 @@ TEST_F(FrameTest, CellsInUtf8OrLatin1ShowTheirText)
     EXPECT_EQ(CellShown(frame->Model(kDatasetInfoTable), 2, 1), "50%s%n");
 }
 
+std::string Repeat(const std::string& text, size_t times)
+{
+    std::string repeated;
+    for (size_t k = 0; k < times; ++k) repeated += text;
+    return repeated;
+}
+
+// The mark after a cell's text that goes on, as UTF-8.
+const std::string kMark = "\xe2\x80\xa6";
+
+// A cell longer than a person reads in a table: the file's text, where the
+// table shows it, what it shows, and the line table's cell (null for the
+// Solution column, which joins cells).
+struct LongCellCase {
+    const char* name;
+    bool results;    // a results file, else a set file
+    std::string text;
+    int table;
+    unsigned int row;
+    unsigned int column;
+    std::string shown;
+    std::string cell;
+};
+
+void PrintTo(const LongCellCase& c, std::ostream* os) { *os << c.name; }
+
+class LongCells : public FrameTest, public testing::WithParamInterface<LongCellCase> {};
+
+TEST_P(LongCells, AreShownCutWithAMarkAndKeptWhole)
+{
+    const LongCellCase& c = GetParam();
+    const std::string path = WriteScratch(std::string(c.name) + ".csv", c.text);
+    ASSERT_TRUE(c.results ? LoadResults(frame, path) : LoadDataset(frame, path));
+    MyListModel* model = frame->Model(c.table);
+    EXPECT_EQ(CellShown(model, c.row, c.column), c.shown);
+    if (!c.cell.empty()) EXPECT_EQ(CellText(model->Row(static_cast<int32_t>(c.row)), c.column), c.cell);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+const std::string kSetHead = "Title;t\nID;Ref1;Ref2;Ref3\n";
+const std::string kResultsColumns = "ID;Type;Value;Time;Solution\n";
+const std::string kLong = std::string(100000, 'x');
+const std::string kEAcute = "\xc3\xa9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongCells,
+    testing::Values(
+        // One line of one long cell, as a file picked by mistake.
+        LongCellCase{"oneLine", false, kLong + "\n", kDatasetInfoTable, 0, 0, std::string(256, 'x') + kMark, kLong},
+        LongCellCase{"value", false, "Title;" + kLong + "\n", kDatasetInfoTable, 0, 1,
+                     std::string(256, 'x') + kMark, kLong},
+        LongCellCase{"fileName", false, kSetHead + "1;" + kLong + ";0;0\n", kDatasetTable, 0, 1,
+                     std::string(256, 'x') + kMark, kLong},
+        // As long as is shown, and one character more.
+        LongCellCase{"justShown", false, "Title;" + std::string(256, 'y') + "\n", kDatasetInfoTable, 0, 1,
+                     std::string(256, 'y'), std::string(256, 'y')},
+        LongCellCase{"oneMore", false, "Title;" + std::string(257, 'y') + "\n", kDatasetInfoTable, 0, 1,
+                     std::string(256, 'y') + kMark, std::string(257, 'y')},
+        // UTF-8 is cut between characters, whatever their bytes.
+        LongCellCase{"utf8", false, "Title;" + Repeat(kEAcute, 300) + "\n", kDatasetInfoTable, 0, 1,
+                     Repeat(kEAcute, 256) + kMark, Repeat(kEAcute, 300)},
+        LongCellCase{"utf8Odd", false, "Title;a" + Repeat(kEAcute, 300) + "\n", kDatasetInfoTable, 0, 1,
+                     "a" + Repeat(kEAcute, 255) + kMark, "a" + Repeat(kEAcute, 300)},
+        LongCellCase{"utf8Short", false, "Title;" + Repeat("\xe2\x82\xac", 256) + "\n", kDatasetInfoTable, 0, 1,
+                     Repeat("\xe2\x82\xac", 256), Repeat("\xe2\x82\xac", 256)},
+        // Latin-1, a character per byte, also where its bytes would not
+        // start UTF-8 characters.
+        LongCellCase{"latin1", false, "Title;" + std::string(300, '\xe9') + "\n", kDatasetInfoTable, 0, 1,
+                     Repeat(kEAcute, 256) + kMark, std::string(300, '\xe9')},
+        LongCellCase{"latin1Degrees", false, "Title;" + std::string(600, '\xb0') + "\n", kDatasetInfoTable, 0, 1,
+                     Repeat("\xc2\xb0", 256) + kMark, std::string(600, '\xb0')},
+        // The Solution column joins the cells of a row of many cells, or of
+        // one long one, only as far as it is shown.
+        LongCellCase{"manyCells", true, kResultsColumns + "1;heuristic;5;0" + Repeat(";123", 100000) + "\n",
+                     kResultsTable, 0, 4, Repeat("123 ", 64) + kMark, ""},
+        LongCellCase{"longSolution", true, kResultsColumns + "1;heuristic;5;0;" + kLong + "\n", kResultsTable, 0, 4,
+                     std::string(256, 'x') + kMark, ""},
+        LongCellCase{"longTime", true, kResultsColumns + "1;heuristic;5;" + kLong + ";0;1\n", kResultsTable, 0, 3,
+                     std::string(256, 'x') + kMark, kLong}),
+    [](const testing::TestParamInfo<LongCellCase>& info) { return std::string(info.param.name); });
+
+// The width of every column of the page of firstTable.
+std::vector<int> ColumnWidths(MyFrame* frame, int firstTable)
+{
+    std::vector<int> widths;
+    for (int index = firstTable; index < firstTable + 2; ++index)
+        for (unsigned int column = 0; column < frame->tables[index]->GetColumnCount(); ++column)
+            widths.push_back(frame->tables[index]->GetColumn(column)->GetWidth());
+    return widths;
+}
+
+struct PageCase {
+    const char* name;
+    bool results;
+    const char* fixture;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+class ColumnsAfterALongCell : public FrameTest, public testing::WithParamInterface<PageCase> {};
+
+// A file opened after one with a long cell shows its columns as wide as
+// they are when it is the first file opened: all of them in view.
+TEST_P(ColumnsAfterALongCell, FitTheNextFile)
+{
+    const PageCase& c = GetParam();
+    const int first = c.results ? kResultsInfoTable : kDatasetInfoTable;
+    const auto load = [&](const std::string& path) { return c.results ? LoadResults(frame, path) : LoadDataset(frame, path); };
+    frame->notebook->SetSelection(c.results ? 1 : 0);
+    ASSERT_TRUE(load(kData + c.fixture));
+    gui_test::Settle();
+    const std::vector<int> fitted = ColumnWidths(frame, first);
+
+    ASSERT_TRUE(load(WriteScratch("long.csv", std::string(100000, 'x') + "\n")));
+    gui_test::Settle();
+    ASSERT_EQ(frame->Model(first)->GetCount(), 1u);
+    ASSERT_TRUE(load(kData + c.fixture));
+    gui_test::Settle();
+    EXPECT_EQ(ColumnWidths(frame, first), fitted);
+    int info = 0;
+    for (unsigned int column = 0; column < frame->tables[first]->GetColumnCount(); ++column)
+        info += frame->tables[first]->GetColumn(column)->GetWidth();
+    EXPECT_LE(info, frame->tables[first]->GetClientSize().x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ColumnsAfterALongCell,
+                         testing::Values(PageCase{"dataset", false, "set_colours.csv"},
+                                         PageCase{"results", true, "results_small.csv"}),
+                         [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FrameTest, StatusTextsNameTheOpenFiles)
 {
     frame->UpdateStatus();
