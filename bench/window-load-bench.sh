@@ -12,14 +12,8 @@ source bench/build-helper.sh
 build="${1:-build}"
 characters="${2:-10000000}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
-bench_build "$build" quandrel corvane
-bin="$build/bench/window_load_bench"
-mkdir -p "$build/bench"
-objects=("$build"/gui/CMakeFiles/corvane_window.dir/*.o)
-# shellcheck disable=SC2046
-c++ -std=c++20 -O2 -I. $(wx-config --cxxflags) bench/window_load_bench.cpp "${objects[@]}" \
-  "$build/dataset/libquandrel_dataset.a" "$build/rcpsp/libquandrel_rcpsp.a" "$build/sat/libquandrel_sat.a" \
-  "$build/engine/libquandrel_engine.a" $(wx-config --libs core,base) -o "$bin"
+bench_build "$build" quandrel window_load_bench
+bin="$build/bin/window_load_bench"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
