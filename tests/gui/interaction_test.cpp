@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                          for (int k = 0; k < 4091; ++k) e += "\xc3\xa9";
                          return e;
                      }() + kMark}),
-    [](const testing::TestParamInfo<LongLineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LongLineCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FrameTest, AFolderQuestionShowsALongFileNameCut)
 {

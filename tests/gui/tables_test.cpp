@@ -271,7 +271,9 @@ TEST_P(LongCells, AreShownCutWithAMarkAndKeptWhole)
     ASSERT_TRUE(c.results ? LoadResults(frame, path) : LoadDataset(frame, path));
     MyListModel* model = frame->Model(c.table);
     EXPECT_EQ(CellShown(model, c.row, c.column), c.shown);
-    if (!c.cell.empty()) EXPECT_EQ(CellText(model->Row(static_cast<int32_t>(c.row)), c.column), c.cell);
+    if (!c.cell.empty()) {
+        EXPECT_EQ(CellText(model->Row(static_cast<int32_t>(c.row)), c.column), c.cell);
+    }
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -315,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(256, 'x') + kMark, ""},
         LongCellCase{"longTime", true, kResultsColumns + "1;heuristic;5;" + kLong + ";0;1\n", kResultsTable, 0, 3,
                      std::string(256, 'x') + kMark, kLong}),
-    [](const testing::TestParamInfo<LongCellCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LongCellCase>& p) { return std::string(p.param.name); });
 
 // The width of every column of the page of firstTable.
 std::vector<int> ColumnWidths(MyFrame* frame, int firstTable)
@@ -364,7 +366,7 @@ TEST_P(ColumnsAfterALongCell, FitTheNextFile)
 INSTANTIATE_TEST_SUITE_P(Pages, ColumnsAfterALongCell,
                          testing::Values(PageCase{"dataset", false, "set_colours.csv"},
                                          PageCase{"results", true, "results_small.csv"}),
-                         [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FrameTest, StatusTextsNameTheOpenFiles)
 {
