@@ -39,6 +39,26 @@ namespace {
 using test_rcpsp::Build;
 using test_rcpsp::SingleModeInstance;
 
+// One random instance of the round built into both engines: up to large
+// activities every fourth round and up to small otherwise, denser arcs in
+// the odd rounds.
+void BuildTwins(std::mt19937& random, int round, int large, int small, CRCPSP& first, CRCPSP& second)
+{
+    test_rcpsp::RandomShape shape;
+    shape.maxActivities = round % 4 == 0 ? large : small;
+    shape.arcChance = round % 2 ? 0.3 : 0.1;
+    const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
+    Build(first, instance);
+    Build(second, instance);
+}
+
+// The upper bound of the round: one the schedule meets, one it misses by
+// one, or the engine's own, which it beats.
+int RoundUpperBound(int round, int makespan, int engineBound)
+{
+    return round % 3 == 0 ? makespan : round % 3 == 1 ? makespan + 1 : engineBound;
+}
+
 // Two resources of capacity 4. Activities (number = index + 1 in messages):
 // 1 d3 {3,3}; 2 d3 {2,2}; 3 d1 {0,0}; 4 d2 {1,1} after 1 and 2 (list order
 // 1, 2); 5 d0 {4,4}; 6 d1 {3,3}; 7 d1 {3,0}. The upper bound is the sum of
@@ -435,17 +455,12 @@ TEST(Schedule, DeferredPushesGiveTheResultsOfPushesAtOnce)
     auto draw = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     int lagSeen = 0;
     for (int round = 0; round < 400; ++round) {
-        test_rcpsp::RandomShape shape;
-        shape.maxActivities = round % 4 == 0 ? 40 : 12;
-        shape.arcChance = round % 2 ? 0.3 : 0.1;
-        const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
         CRCPSP late, once;
-        Build(late, instance);
-        Build(once, instance);
+        BuildTwins(random, round, 40, 12, late, once);
         const std::vector<int> start = test_rcpsp::SerialSchedule(late, random);
         const int n = late.ActivityCount() + 2;
         const int makespan = start.back();
-        const int upper = round % 3 == 0 ? makespan : round % 3 == 1 ? makespan + 1 : late.upperBound;
+        const int upper = RoundUpperBound(round, makespan, late.upperBound);
         const int level = round % 5 == 4 ? 3 : 0;
         for (CRCPSP* engine : {&late, &once}) {
             engine->SetUpperBound(upper);
@@ -609,17 +624,11 @@ TEST(Schedule, PlacementsWithoutWindowsAnswerAsPlacementsWithThem)
             if (multiMode) {
                 BuildWithRandomModes(random, plain, windowed);
             } else {
-                test_rcpsp::RandomShape shape;
-                shape.maxActivities = round % 4 == 0 ? 40 : 12;
-                shape.arcChance = round % 2 ? 0.3 : 0.1;
-                const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
-                Build(plain, instance);
-                Build(windowed, instance);
+                BuildTwins(random, round, 40, 12, plain, windowed);
             }
             const std::vector<int> start = test_rcpsp::SerialSchedule(plain, random);
             const int n = plain.ActivityCount() + 2;
-            const int makespan = start.back();
-            const int upper = round % 3 == 0 ? makespan : round % 3 == 1 ? makespan + 1 : plain.upperBound;
+            const int upper = RoundUpperBound(round, start.back(), plain.upperBound);
             plain.SetUpperBound(upper);
             windowed.SetUpperBound(upper);
             std::vector<int> times = start;
@@ -671,16 +680,11 @@ TEST(Schedule, SettledBoundIsTheOnePlacementsWithWindowsGive)
         SCOPED_TRACE("level " + std::to_string(level));
         int raised = 0;
         for (int round = 0; round < 1000; ++round) {
-            test_rcpsp::RandomShape shape;
-            shape.maxActivities = round % 4 == 0 ? 20 : 10;
-            shape.arcChance = round % 2 ? 0.3 : 0.1;
-            const SingleModeInstance instance = test_rcpsp::RandomInstance(random, shape);
             CRCPSP plain, windowed;
-            Build(plain, instance);
-            Build(windowed, instance);
+            BuildTwins(random, round, 20, 10, plain, windowed);
             const std::vector<int> start = test_rcpsp::SerialSchedule(plain, random);
             const int n = plain.ActivityCount() + 2;
-            const int upper = round % 3 == 0 ? start.back() : round % 3 == 1 ? start.back() + 1 : plain.upperBound;
+            const int upper = RoundUpperBound(round, start.back(), plain.upperBound);
             for (CRCPSP* engine : {&plain, &windowed}) {
                 engine->SetUpperBound(upper);
                 engine->SetParameter(5, level);
