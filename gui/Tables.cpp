@@ -132,12 +132,16 @@ bool MyFrame::LoadDatasetTables(FILE* file, const std::string& path)
 bool MyFrame::FillPage(int firstTable, CSVTable& lines, const char* const (&columns)[3], const char* caption,
                        const char* text)
 {
+    // The columns are made anew while the page is empty: they then measure
+    // the rows shown next, once, and keep no width of the file shown before.
+    Model(firstTable)->Empty();
+    Model(firstTable + 1)->Empty();
+    FitColumns(firstTable);
     const bool filled = Distribute(lines, Model(firstTable), Model(firstTable + 1), columns[0], columns[1], columns[2]);
     if (!filled) {
         ShowBoxWithoutParent(caption, text);
         EmptyPage(firstTable, lines);
     }
-    FitColumns(firstTable);
     return filled;
 }
 
