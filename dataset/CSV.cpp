@@ -112,6 +112,13 @@ CSVFileRead LoadCSVFile(CSVTable& table, const char* path)
     return CSVFileRead::notText;
 }
 
+bool LoadSetTable(CSVTable& table, const char* path)
+{
+    const CSVFileRead read = LoadCSVFile(table, path);
+    if (read == CSVFileRead::notOpen) ShowError("%sCannot open %s file.", MessageStart(), path);
+    return read == CSVFileRead::read;
+}
+
 void ShowNotTextTable(const char* path, int32_t line)
 {
     ShowError("%sFile %s is not a text table: line %d goes on after a NUL byte or a carriage return.", MessageStart(),

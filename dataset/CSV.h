@@ -46,6 +46,10 @@ CSVFileRead LoadCSVFile(CSVTable& table, const char* path);
 // first line that shows it.
 void ShowNotTextTable(const char* path, int32_t line);
 
+// LoadCSVFile of the set file at path, with "Cannot open %s file." said
+// when it does not open. True when the table holds the file.
+bool LoadSetTable(CSVTable& table, const char* path);
+
 // Writes every row as one line, cells joined by ';'. A ';' inside a cell is
 // first turned into ',' in the table's own cell, so the table then holds
 // what was written. Returns false when a write failed.

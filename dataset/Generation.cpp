@@ -98,9 +98,7 @@ void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTab
 {
     CSVTable ownTable;
     if (!setTable) {
-        const CSVFileRead read = LoadCSVFile(ownTable, setFile);
-        if (read == CSVFileRead::notOpen) ShowError("%sCannot open %s file.", MessageStart(), setFile);
-        if (read != CSVFileRead::read) return;
+        if (!LoadSetTable(ownTable, setFile)) return;
     }
     CSVTable& table = setTable ? *setTable : ownTable;
     // The table was just read: its "Format" row holds, also for a set file

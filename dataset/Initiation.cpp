@@ -275,9 +275,7 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
     if (!setTable) {
         // A mistyped name is no empty set: nothing is read or created. Nor
         // is a file that is no text table rewritten without what it holds.
-        const CSVFileRead read = LoadCSVFile(ownTable, setFile);
-        if (read == CSVFileRead::notOpen) ShowError("%sCannot open %s file.", MessageStart(), setFile);
-        if (read != CSVFileRead::read) {
+        if (!LoadSetTable(ownTable, setFile)) {
             SetStatistics(ownTable);
             return;
         }

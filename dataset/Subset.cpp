@@ -127,9 +127,7 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSelection& selection)
 bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selectionText)
 {
     CSVTable table;
-    const CSVFileRead read = LoadCSVFile(table, setFile);
-    if (read == CSVFileRead::notOpen) ShowError("%sCannot open %s file.", MessageStart(), setFile);
-    if (read != CSVFileRead::read) return false;
+    if (!LoadSetTable(table, setFile)) return false;
     if (SameFile(setFile, newSetFile)) {
         FreeCSVData(table);
         ShowError("%sSubset file %s is the set file %s itself: a subset is written to a file of its own.",

@@ -69,10 +69,9 @@ bool ColumnRowsRead(const CSVTable& lines)
 bool ReadsAsTextTable(const std::string& path)
 {
     CSVTable lines;
-    const CSVFileRead read = LoadCSVFile(lines, path.c_str());
+    const bool read = LoadSetTable(lines, path.c_str());
     FreeCSVData(lines);
-    if (read == CSVFileRead::notOpen) ShowError("Cannot open %s file.", path.c_str());
-    return read == CSVFileRead::read;
+    return read;
 }
 
 // The file a generated instance name starts with: the chosen folder, one
@@ -103,9 +102,7 @@ void MyFrame::ReleaseDatasetLines()
 bool MyFrame::ReplaceDataset(const std::string& path)
 {
     CSVTable fresh;
-    const CSVFileRead read = LoadCSVFile(fresh, path.c_str());
-    if (read == CSVFileRead::notOpen) ShowError("Cannot open %s file.", path.c_str());
-    if (read != CSVFileRead::read) return false;
+    if (!LoadSetTable(fresh, path.c_str())) return false;
     if (!ColumnRowsRead(fresh)) {
         FreeCSVData(fresh);
         ShowBoxWithoutParent("Dataset file format",

@@ -94,10 +94,8 @@ std::vector<int32_t> Distinct(const TVector<int>& v)
 void CRCPSP::ForgetNetworkValues()
 {
     ForgetResourceValues();
-    if (transitiveSuccessors.count > 0 || transitivePredecessors.count > 0) {
-        transitiveSuccessors.Count(0, 0);
-        transitivePredecessors.Count(0, 0);
-    }
+    transitiveSuccessors.Count(0, 0);
+    transitivePredecessors.Count(0, 0);
     delete closureTriangle;
     closureTriangle = nullptr;
 }
