@@ -1,8 +1,11 @@
 #include "dataset/CSV.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "dataset/Interaction.h"
 #include "engine/Host.h"
@@ -48,39 +51,73 @@ char* NewCell(const char* text) { return NewCellOf(text, std::strlen(text)); }
 
 void FreeCell(char* cell) { delete[] cell; }
 
-int32_t LoadCSVFile(CSVTable& table, FILE* file, const char* separators)
-{
-    int32_t notTextLine = 0;
-    std::string line;
-    for (int32_t k = 0; HostReadLine(file, line); ++k) {
-        // Carriage returns before the line end belong to it, whatever
-        // editor wrote them.
-        size_t length = line.size();
-        while (length > 0 && line[length - 1] == '\r') --length;
-        line.resize(length);
-        // The text ends at the first NUL or carriage return, as a C string
-        // read from a file with either line end would. A line that goes on
-        // after one would be written back without the rest.
-        size_t end = line.find_first_of(std::string("\r\0", 2));
-        if (end != std::string::npos) {
-            if (notTextLine == 0) notTextLine = k + 1;
-            line.resize(end);
-        }
-        CommaInsideFirstQuotes(line);
+namespace {
 
-        size_t start = line.find_first_not_of(separators);
-        while (start != std::string::npos) {
-            size_t stop = line.find_first_of(separators, start);
-            char* cell = NewCellOf(line.data() + start, (stop == std::string::npos ? line.size() : stop) - start);
-            if (cell)
-                table[k].Add(cell);
-            else
-                std::fputs("\nError: out of memory (LoadCSVFile)", stdout);
-            start = stop == std::string::npos ? stop : line.find_first_not_of(separators, stop);
+// Appends the fields of one line to row k. False when a cell could not be
+// allocated: the row then lacks that field and every one after it.
+bool AddFields(CSVTable& table, int32_t k, std::string& line, const char* separators)
+{
+    CommaInsideFirstQuotes(line);
+    size_t start = line.find_first_not_of(separators);
+    while (start != std::string::npos) {
+        size_t stop = line.find_first_of(separators, start);
+        char* cell = NewCellOf(line.data() + start, (stop == std::string::npos ? line.size() : stop) - start);
+        if (!cell) {
+            std::fputs("\nError: out of memory (LoadCSVFile)", stdout);
+            return false;
         }
-        PulseProgress("Loading file", k);
+        try {
+            table[k].Add(cell);
+        } catch (...) {
+            FreeCell(cell);
+            throw;
+        }
+        start = stop == std::string::npos ? stop : line.find_first_not_of(separators, stop);
     }
-    return notTextLine;
+    return true;
+}
+
+}  // namespace
+
+CSVLoad LoadCSVFile(CSVTable& table, FILE* file, const char* separators)
+{
+    CSVLoad result;
+    std::string line;
+    try {
+        for (int32_t k = 0;; ++k) {
+            const HostTextLine read = HostReadTextLine(file, line, result.error);
+            if (read == HostTextLine::end || read == HostTextLine::failed) break;
+            // Carriage returns before the line end belong to it, whatever
+            // editor wrote them.
+            size_t length = line.size();
+            while (read == HostTextLine::line && length > 0 && line[length - 1] == '\r') --length;
+            line.resize(length);
+            // The text ends at the first NUL or carriage return, as a C
+            // string read from a file with either line end would. A line
+            // that goes on after one would be written back without the rest.
+            // Nothing after a NUL is read at all.
+            const size_t cr = line.find('\r');
+            if (cr != std::string::npos) line.resize(cr);
+            if ((cr != std::string::npos || read == HostTextLine::nul) && result.notTextLine == 0)
+                result.notTextLine = k + 1;
+            if (!AddFields(table, k, line, separators)) {
+                result.error = ENOMEM;
+                break;
+            }
+            PulseProgress("Loading file", k);
+            if (read == HostTextLine::nul) break;
+            // Row numbers are 32-bit: a file of more lines is no table of ours.
+            if (k == std::numeric_limits<int32_t>::max() - 1) {
+                result.error = EFBIG;
+                break;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        result.error = ENOMEM;
+    } catch (const std::length_error&) {
+        result.error = ENOMEM;
+    }
+    return result;
 }
 
 bool SaveCSVFile(CSVTable& table, FILE* file)
@@ -104,11 +141,23 @@ CSVFileRead LoadCSVFile(CSVTable& table, const char* path)
 {
     FILE* file = HostOpen(path, "rt");
     if (!file) return CSVFileRead::notOpen;
-    const int32_t notTextLine = LoadCSVFile(table, file, ";");
+    const CSVLoad load = LoadCSVFile(table, file, ";");
     std::fclose(file);
-    if (notTextLine == 0) return CSVFileRead::read;
+    return RefuseUnread(table, path, load);
+}
+
+CSVFileRead RefuseUnread(CSVTable& table, const char* path, const CSVLoad& load)
+{
+    if (load.error == 0 && load.notTextLine == 0) return CSVFileRead::read;
     FreeCSVData(table);
-    ShowNotTextTable(path, notTextLine);
+    // A failed read is said first: what was read before it may look like no
+    // text table only because the read stopped in the middle of a line.
+    if (load.error != 0) {
+        ShowError("%sFile %s cannot be read: %s.", MessageStart(), path, HostErrorText(load.error).c_str());
+        return CSVFileRead::failed;
+    }
+    ShowError("%sFile %s is not a text table: line %d goes on after a NUL byte or a carriage return.", MessageStart(),
+              path, load.notTextLine);
     return CSVFileRead::notText;
 }
 
@@ -117,12 +166,6 @@ bool LoadSetTable(CSVTable& table, const char* path)
     const CSVFileRead read = LoadCSVFile(table, path);
     if (read == CSVFileRead::notOpen) ShowError("%sCannot open %s file.", MessageStart(), path);
     return read == CSVFileRead::read;
-}
-
-void ShowNotTextTable(const char* path, int32_t line)
-{
-    ShowError("%sFile %s is not a text table: line %d goes on after a NUL byte or a carriage return.", MessageStart(),
-              path, line);
 }
 
 bool SaveCSVFile(CSVTable& table, const char* path)

@@ -17,6 +17,16 @@
 using CSVRow = TVector<char*>;
 using CSVTable = TVector<CSVRow>;
 
+// How reading a table from an open file ended.
+struct CSVLoad {
+    // The 1-based number of the first line whose text goes on after a
+    // carriage return or holds a NUL byte; 0 when there is none.
+    int32_t notTextLine = 0;
+    // 0 when the file was read to its end; otherwise the system's error
+    // number of the read that failed, ENOMEM when memory ran out.
+    int error = 0;
+};
+
 // Reads an open text file from its current position to its end into an
 // empty table. Every character of separators separates fields; consecutive
 // separators count as one, so an empty field makes no cell. Every ';' between
@@ -25,26 +35,30 @@ using CSVTable = TVector<CSVRow>;
 //
 // A line's text ends at its first NUL byte or carriage return; a run of
 // carriage returns right before the line end (or the end of the file) is
-// part of the line end. Returns the 1-based number of the first line whose
-// text goes on after a NUL byte or a carriage return (or holds a NUL at
-// all), 0 when there is none. Such a file is no text table: its table lacks
-// the rest of that line, and a caller that would write the file back from
-// the table must refuse it.
-[[nodiscard]] int32_t LoadCSVFile(CSVTable& table, FILE* file, const char* separators);
+// part of the line end. A line that goes on after a carriage return, or holds
+// a NUL byte, makes the file no text table (notTextLine): its table lacks the
+// rest of that line, and after a NUL nothing more is read. A read that fails,
+// a cell or row that memory cannot hold, end the reading with error set: the
+// table then lacks the rest of the file. A caller that would write the file
+// back from the table must refuse it in either case.
+[[nodiscard]] CSVLoad LoadCSVFile(CSVTable& table, FILE* file, const char* separators);
 
 // How reading a whole file into a table ended.
-enum class CSVFileRead { read, notOpen, notText };
+enum class CSVFileRead { read, notOpen, notText, failed };
 
 // Reads the whole set, results or best-known-solutions file at path into an
 // empty table, fields separated by ';'. A file that does not open gives
-// notOpen and reads nothing. A file that is not a text table (see above)
-// gives notText: the user is told so (ShowNotTextTable) and the table is
-// left empty, so that nothing of it is ever written back.
+// notOpen and reads nothing. A file that is not a text table gives notText,
+// one that cannot be read to its end failed; the user is told which
+// (RefuseUnread) and the table is left empty, so that nothing of it is ever
+// written back.
 CSVFileRead LoadCSVFile(CSVTable& table, const char* path);
 
-// Tells the user that the file at path is not a text table, naming the
-// first line that shows it.
-void ShowNotTextTable(const char* path, int32_t line);
+// What a reader of the file at path does with a load that did not read a
+// whole text table: empties the table and tells the user that the file
+// cannot be read (naming what failed) or is not a text table (naming the
+// first line that shows it). read, and nothing said, for a whole table.
+CSVFileRead RefuseUnread(CSVTable& table, const char* path, const CSVLoad& load);
 
 // LoadCSVFile of the set file at path, with "Cannot open %s file." said
 // when it does not open. True when the table holds the file.

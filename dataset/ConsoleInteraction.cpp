@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/Host.h"
@@ -66,9 +67,14 @@ bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, ch
     std::fflush(stdout);
 
     // The whole line is taken, so that the rest of a long answer cannot
-    // become the answer to the next question. End of input answers empty.
+    // become the answer to the next question. End of input, a failed read
+    // and an answer too long for memory answer empty.
     std::string answer;
-    if (!HostReadLine(stdin, answer)) answer.clear();
+    try {
+        if (!HostReadLine(stdin, answer)) answer.clear();
+    } catch (const std::bad_alloc&) {
+        answer.clear();
+    }
     // Giving up is for this file only: the folder stays, so that the files
     // of the other rows, which may well be there, are still found.
     if (answer.empty()) return false;

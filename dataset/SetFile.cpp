@@ -264,10 +264,15 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
         caches.resourceKey = path;
         FreeCSVData(caches.resourceTable);
         if (FILE* file = OpenSetRowFile(path)) {
-            // Read for its tokens only and never written back: a line cut at
-            // a NUL byte or a carriage return loses nothing on disk.
-            static_cast<void>(LoadCSVFile(caches.resourceTable, file, " \t"));
+            // Never written back, but a table that lacks the rest of a line,
+            // or of the file, would give the instance other capacities and
+            // demands than the file holds: such a file is refused, once.
+            const CSVLoad load = LoadCSVFile(caches.resourceTable, file, " \t");
             std::fclose(file);
+            if (RefuseUnread(caches.resourceTable, path.c_str(), load) != CSVFileRead::read) {
+                caches.resourceState = ResourceCacheState::givenUp;
+                return false;
+            }
             caches.resourceState = ResourceCacheState::read;
             return true;
         }
@@ -328,7 +333,16 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         if (FILE* file = OpenSetRowFile(path)) {
             engine.SetParameter(0, g_loadFormat);
             const bool fits = WithinMemory(engine, [&] { engine.LoadInstance(file); });
+            const bool failed = std::ferror(file) != 0;
             std::fclose(file);
+            // A file whose read fails is one that cannot be read, whatever
+            // the reader made of the part before: asking for its folder
+            // would not help.
+            if (failed) {
+                engine.Reset();
+                ShowError("%sInstance %s, file %s does not open.", MessageStart(), instance, path.c_str());
+                return 0;
+            }
             if (!fits) {
                 ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
                           path.c_str());

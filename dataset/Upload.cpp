@@ -124,9 +124,9 @@ private:
 
 bool UploadRun::ReadFiles()
 {
-    // A file that is no text table is refused whole: the set file and the
-    // best-known-solutions file would be written back without the rest of
-    // its line, and a results file would be recorded so.
+    // A file that is no text table, or that cannot be read to its end, is
+    // refused whole: the set file and the best-known-solutions file would be
+    // written back without the rest, and a results file would be recorded so.
     if (!callerSet_) {
         const CSVFileRead read = LoadCSVFile(ownSet_, setFile_.c_str());
         if (read == CSVFileRead::notOpen) ShowError("\nCannot open %s file.", setFile_.c_str());
@@ -135,7 +135,7 @@ bool UploadRun::ReadFiles()
     if (checkId_ < 0) {
         bksName_ = BKSFileName(setFile_.c_str());
         const CSVFileRead read = bksName_.empty() ? CSVFileRead::read : bks_.Load(bksName_.c_str());
-        if (read == CSVFileRead::notText) return false;
+        if (read == CSVFileRead::notText || read == CSVFileRead::failed) return false;
         if (read == CSVFileRead::notOpen) {
             // A file that is there but cannot be read must not be replaced by
             // the template: its solutions would be lost.

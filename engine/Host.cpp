@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -24,10 +27,15 @@ FILE* HostOpen(const char* path, const char* mode)
         if (*c != 't') m += *c;
     FILE* file = std::fopen(HostPath(path).c_str(), m.c_str());
     if (file && m[0] == 'r') {
-        unsigned char bom[3];
-        size_t n = std::fread(bom, 1, 3, file);
-        if (!(n == 3 && bom[0] == 0xEF && bom[1] == 0xBB && bom[2] == 0xBF))
-            std::rewind(file);
+        // The first byte is looked at and put back: a stream that cannot be
+        // wound back (a pipe) loses nothing unless it starts as a mark does.
+        const int first = std::getc(file);
+        if (first != 0xEF) {
+            if (first != EOF) std::ungetc(first, file);
+        } else {
+            unsigned char rest[2];
+            if (!(std::fread(rest, 1, 2, file) == 2 && rest[0] == 0xBB && rest[1] == 0xBF)) std::rewind(file);
+        }
     }
     return file;
 }
@@ -41,12 +49,58 @@ bool HostReadLine(FILE* file, std::string& line)
     ssize_t n = getline(&buffer, &size, file);
     if (n < 0) {
         line.clear();
+        // getline says neither end nor error when its buffer could not grow.
+        if (!std::feof(file) && !std::ferror(file)) throw std::bad_alloc();
         return false;
     }
     if (n > 0 && buffer[n - 1] == '\n') --n;
     if (n > 0 && buffer[n - 1] == '\r') --n;
     line.assign(buffer, static_cast<size_t>(n));
     return true;
+}
+
+HostTextLine HostReadTextLine(FILE* file, std::string& line, int& error)
+{
+    line.clear();
+    error = 0;
+    errno = 0;
+    // Characters are gathered in a block of our own and appended a block at
+    // a time: the stream's own buffer does the reading.
+    char block[4096];
+    size_t n = 0;
+    try {
+        for (;;) {
+            const int c = getc_unlocked(file);
+            if (c == EOF) break;
+            if (c == '\n' || c == '\0') {
+                line.append(block, n);
+                return c == '\n' ? HostTextLine::line : HostTextLine::nul;
+            }
+            block[n++] = static_cast<char>(c);
+            if (n == sizeof block) {
+                line.append(block, n);
+                n = 0;
+            }
+        }
+        line.append(block, n);
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
+        return HostTextLine::failed;
+    } catch (const std::length_error&) {
+        error = ENOMEM;
+        return HostTextLine::failed;
+    }
+    if (std::ferror(file)) {
+        error = errno != 0 ? errno : EIO;
+        return HostTextLine::failed;
+    }
+    return line.empty() ? HostTextLine::end : HostTextLine::line;
+}
+
+std::string HostErrorText(int error)
+{
+    if (error == ENOMEM) return "out of memory";
+    return std::strerror(error);
 }
 
 namespace {

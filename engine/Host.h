@@ -16,8 +16,32 @@ std::string HostPath(const char* path);
 FILE* HostOpen(const char* path, const char* mode);
 
 // Reads one line of any length into line, without its line end ("\n" or
-// "\r\n"). Returns false at the end of the file when nothing was read.
+// "\r\n"). Returns false when nothing was read: at the end of the file, or
+// when the read failed, which leaves the stream's error indicator set for the
+// caller to tell the two apart. A line that memory cannot hold throws
+// std::bad_alloc, as any other allocation does: running out of memory is
+// never the end of the file.
 bool HostReadLine(FILE* file, std::string& line);
+
+// How reading a line of a text table ended.
+enum class HostTextLine {
+    line,    // a whole line, or the last one, which had no line end
+    end,     // the end of the file: nothing more to read
+    nul,     // the line reached a NUL byte: line holds the text before it
+    failed,  // the read failed: error says why
+};
+
+// Reads one line into line, without its "\n", for readers of text tables.
+// A NUL byte does not occur in a text table: the line ends at the first one,
+// and nothing after it is read, so that a device or a binary file chosen by
+// mistake is not read without end. A read that fails is never the end of the
+// file: error then holds the system's error number, ENOMEM when memory ran
+// out (a line too long to hold), and line what was read before. error is 0
+// on every other result.
+HostTextLine HostReadTextLine(FILE* file, std::string& line, int& error);
+
+// The system's text for an error number, "out of memory" for ENOMEM.
+std::string HostErrorText(int error);
 
 // Rewrites the file at path as a whole. write fills a temporary file in the
 // same folder, named after the file and the process ("<name>.tmp-<pid>-..."),

@@ -24,7 +24,8 @@ std::vector<std::vector<std::string>> Cells(const CSVTable& table)
 
 int32_t Read(CSVTable& table, FILE* file, const char* separators)
 {
-    const int32_t notTextLine = LoadCSVFile(table, file, separators);
+    const CSVLoad load = LoadCSVFile(table, file, separators);
+    Require(load.error == 0, "a file in memory is read to its end");
     for (int32_t r = 0; r < table.count; ++r)
         for (int32_t c = 0; c < table.items[r].count; ++c) {
             const char* cell = table.items[r].items[c];
@@ -32,7 +33,7 @@ int32_t Read(CSVTable& table, FILE* file, const char* separators)
             Require(std::strpbrk(cell, separators) == nullptr, "no cell holds a separator");
         }
     Require(table.count == 0 || table.items[table.count - 1].count > 0, "the last row holds a cell");
-    return notTextLine;
+    return load.notTextLine;
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ struct Table {
     {
         FILE* file = OpenInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         if (!file) return;
-        notTextLine = LoadCSVFile(rows, file, ";");
+        const CSVLoad load = LoadCSVFile(rows, file, ";");
+        Require(load.error == 0, "a file in memory is read to its end");
+        notTextLine = load.notTextLine;
         std::fclose(file);
     }
     ~Table() { FreeCSVData(rows); }

@@ -103,15 +103,13 @@ void MyFrame::EmptyPage(int firstTable, CSVTable& lines)
 namespace {
 
 // Reads an open file into the page's empty lines. A file that is not a text
-// table is refused with a box, as a wrong column row is: shown and saved from
-// these lines, it would lose the rest of its line.
+// table, or that cannot be read to its end, is refused with a box, as a
+// wrong column row is: shown and saved from these lines, it would lose the
+// rest of its line or of the file.
 bool LoadPageLines(CSVTable& lines, FILE* file, const std::string& path)
 {
-    const int32_t notTextLine = LoadCSVFile(lines, file, ";");
-    if (notTextLine == 0) return true;
-    FreeCSVData(lines);
-    ShowNotTextTable(path.c_str(), notTextLine);
-    return false;
+    const CSVLoad load = LoadCSVFile(lines, file, ";");
+    return RefuseUnread(lines, path.c_str(), load) == CSVFileRead::read;
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ void CRCPSP::LoadInstance(FILE* file)
         default: break;  // no reader for this format
         }
     }
+    // A read that failed is no end of the file: what was read before it is
+    // not the instance.
+    if (read && std::ferror(file)) read = false;
     // A nested load is checked together with the instance that encloses it.
     // A model without activities is no instance: resources or modes a file
     // gave beside them must not survive into an engine that reads as empty.

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "dataset/CSV.h"
 #include "DatasetTestSupport.h"
 #include "engine/Host.h"
+#include "tests/engine/FailingStream.h"
 
 using namespace dataset_test;
 
@@ -42,11 +44,14 @@ const ReadCase kReadCases[] = {
     {"CarriageReturnAtTheEndOfTheFile", "a;b\nc\r", ";", {{"a", "b"}, {"c"}}},
     {"CarriageReturnsAtTheEndOfTheFile", "a;b\r\r", ";", {{"a", "b"}}},
     // A line that goes on after a carriage return or a NUL byte is read up to
-    // it, and named: written back, it would lose the rest.
+    // it, and named: written back, it would lose the rest. Nothing after a
+    // NUL byte is read at all.
     {"TextAfterCarriageReturnIsDropped", "a\rjunk;b\n", ";", {{"a"}}, 1},
     {"CarriageReturnsAsLineEnds", "a;b\rc;d\r", ";", {{"a", "b"}}, 1},
-    {"NulInTheMiddleOfALine", "a;b\nc\0d;e\nf\n"s, ";", {{"a", "b"}, {"c"}, {"f"}}, 2},
-    {"NulAloneAtTheEndOfALine", "a;b\nc\0\nd\n"s, ";", {{"a", "b"}, {"c"}, {"d"}}, 2},
+    {"LinesAfterACarriageReturnAreRead", "a\rx\nb\n", ";", {{"a"}, {"b"}}, 1},
+    {"NulInTheMiddleOfALine", "a;b\nc\0d;e\nf\n"s, ";", {{"a", "b"}, {"c"}}, 2},
+    {"NulAloneAtTheEndOfALine", "a;b\nc\0\nd\n"s, ";", {{"a", "b"}, {"c"}}, 2},
+    {"NulAtTheStart", "\0a;b\nc\n"s, ";", {}, 1},
     {"NulAtTheEndOfTheFile", "a\nb\0"s, ";", {{"a"}, {"b"}}, 2},
     {"NulBeforeTheCarriageReturnLineEnd", "a\nb\0\r\n"s, ";", {{"a"}, {"b"}}, 2},
     {"TheFirstSuchLineIsNamed", "a\nb\rx\nc\0y\n"s, ";", {{"a"}, {"b"}, {"c"}}, 2},
@@ -113,6 +118,105 @@ TEST(CSVReadFile, RefusesAFileThatIsNoTextTable)
         EXPECT_EQ(TableRows(table), c.rows) << c.text;
         FreeCSVData(table);
     }
+}
+
+// A read that fails part-way, or a device that never ends, is no end of
+// the file: the table is refused whole, with the reason.
+TEST(CSVReadFile, RefusesAFileThatCannotBeReadToItsEnd)
+{
+    ScratchFolder folder;
+    const struct {
+        std::string path;
+        CSVFileRead read;
+        std::string says;
+    } cases[] = {
+        {"/dev/zero", CSVFileRead::notText,
+         "\nFile /dev/zero is not a text table: line 1 goes on after a NUL byte or a carriage return."},
+        {"/dev/full", CSVFileRead::notText,
+         "\nFile /dev/full is not a text table: line 1 goes on after a NUL byte or a carriage return."},
+        // A folder opens for reading here, but every read of it fails.
+        {folder.Path().string(), CSVFileRead::failed,
+         "\nFile " + folder.Path().string() + " cannot be read: Is a directory."},
+    };
+    for (const auto& c : cases) {
+        CSVTable table;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(LoadCSVFile(table, c.path.c_str()), c.read) << c.path;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.says);
+        EXPECT_EQ(table.count, 0) << c.path;
+        FreeCSVData(table);
+    }
+}
+
+TEST(CSVReadFile, AReadThatFailsPartWayIsRefusedWhole)
+{
+    FILE* file = test_streams::FailingAfter("a;b\nc;d\ne;f");
+    ASSERT_NE(file, nullptr);
+    CSVTable table;
+    const CSVLoad load = LoadCSVFile(table, file, ";");
+    std::fclose(file);
+    EXPECT_EQ(load.error, EIO);
+    EXPECT_EQ(load.notTextLine, 0);
+    // The line the failure cut is not taken for a whole one.
+    EXPECT_EQ(TableRows(table), (Rows{{"a", "b"}, {"c", "d"}}));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RefuseUnread(table, "S.csv", load), CSVFileRead::failed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFile S.csv cannot be read: Input/output error.");
+    EXPECT_EQ(table.count, 0);
+}
+
+// A failure after a line that is no text table is said as the failure: the
+// line may only look cut because the read stopped in it.
+TEST(CSVReadFile, AFailureIsSaidBeforeTheLineItCut)
+{
+    FILE* file = test_streams::FailingAfter("a;b\nc\rd");
+    ASSERT_NE(file, nullptr);
+    CSVTable table;
+    const CSVLoad load = LoadCSVFile(table, file, ";");
+    std::fclose(file);
+    EXPECT_EQ(load.error, EIO);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RefuseUnread(table, "S.csv", load), CSVFileRead::failed);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFile S.csv cannot be read: Input/output error.");
+}
+
+// An endless run of NUL bytes after a header: one row, the line named, and
+// no more than the stream's buffer read.
+TEST(CSVReadFile, AnEndlessDeviceIsLeftAtItsFirstNul)
+{
+    size_t* given = nullptr;
+    FILE* file = test_streams::EndlessAfter("ID;Type\n1;x", std::string(1, '\0'), &given);
+    ASSERT_NE(file, nullptr);
+    CSVTable table;
+    const CSVLoad load = LoadCSVFile(table, file, ";");
+    EXPECT_LE(*given, size_t{1} << 16);
+    std::fclose(file);
+    EXPECT_EQ(load.error, 0);
+    EXPECT_EQ(load.notTextLine, 2);
+    EXPECT_EQ(TableRows(table), (Rows{{"ID", "Type"}, {"1", "x"}}));
+    FreeCSVData(table);
+}
+
+// A line, or a table, that memory cannot hold, in a process that may take
+// 64 MB more: the reading fails with the reason, and nothing escapes as an
+// exception.
+TEST(CSVReadFile, ATableBeyondMemoryIsAFailure)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a limited address space leaves no room for the address sanitizer";
+#else
+    for (const char* fill : {"x", "x;yz\n"}) {
+        EXPECT_EXIT(test_streams::ExitWithLittleRoom(rlim_t{64} << 20,
+                                                     [fill] {
+                                                         FILE* file = test_streams::EndlessAfter("a;b\nc;", fill);
+                                                         CSVTable table;
+                                                         const CSVLoad load = LoadCSVFile(table, file, ";");
+                                                         return load.error == ENOMEM && table.count >= 1 ? 0 : 1;
+                                                     }),
+                    testing::ExitedWithCode(0), "")
+            << fill;
+    }
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CSVRead, testing::ValuesIn(kReadCases),

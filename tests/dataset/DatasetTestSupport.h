@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -150,9 +151,22 @@ inline void LoadText(CSVTable& table, const ScratchFolder& folder, const std::st
     WriteFile(path, text);
     FILE* file = HostOpen(path.c_str(), "rt");
     ASSERT_NE(file, nullptr);
-    const int32_t line = LoadCSVFile(table, file, separators);
-    if (notTextLine) *notTextLine = line;
+    const CSVLoad load = LoadCSVFile(table, file, separators);
+    EXPECT_EQ(load.error, 0);
+    if (notTextLine) *notTextLine = load.notTextLine;
     std::fclose(file);
+}
+
+// Whether /proc/self/mem fails every read at its start with EIO, as it does
+// on Linux: a file that opens and cannot be read, without a failing disk.
+inline bool ProcMemFailsItsReads()
+{
+    FILE* file = std::fopen("/proc/self/mem", "r");
+    if (!file) return false;
+    errno = 0;
+    const bool fails = std::fgetc(file) == EOF && std::ferror(file) && errno == EIO;
+    std::fclose(file);
+    return fails;
 }
 
 }  // namespace dataset_test

@@ -489,10 +489,12 @@ TEST_F(Upload, OnlyLowerBoundsStillWriteTheBKSFile)
 }
 
 // The set file and the BKS file are replaced together: when the BKS file
-// cannot take its new content, the set file keeps its old one too.
+// cannot take its new content (made read-only here), the set file keeps its
+// old one too.
 TEST_F(Upload, SetFileStaysWhenTheBKSFileCannotBeReplaced)
 {
-    fs::create_directories(scratch / "S_BKS.csv");
+    WriteFile(scratch / "S_BKS.csv", kBksTemplate);
+    fs::permissions(scratch / "S_BKS.csv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     UploadRun run = Run(kSet, kResultsHead + "1;heuristic;7;0;0;0;0;3;7\n");
     EXPECT_TRUE(run.result);
     EXPECT_NE(run.output.find("\nResults cannot be saved in " + setFile + "\nBKS cannot be saved in " +
@@ -500,6 +502,7 @@ TEST_F(Upload, SetFileStaysWhenTheBKSFileCannotBeReplaced)
               std::string::npos)
         << run.output;
     EXPECT_EQ(ReadFile(setFile), kSet);
+    EXPECT_EQ(Bks(), kBksTemplate);
 }
 
 TEST_F(Upload, BKSFileIsNamedFromTheSetFilesOwnName)

@@ -6,9 +6,15 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <new>
+#include <ostream>
+
 #include "engine/Host.h"
+#include "tests/engine/FailingStream.h"
 
 namespace {
 
@@ -322,6 +328,174 @@ TEST(HostReplace, NamesItsTemporaryFileAndKeepsModeAndOwner)
         EXPECT_EQ(info.st_gid, 4322u);
     }
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"set.csv"}));
+    RemoveFolder(folder);
+}
+
+}  // namespace
+
+// ---- a read that fails is no end of the file --------------------------------
+
+namespace {
+
+using test_streams::EndlessAfter;
+using test_streams::ExitWithLittleRoom;
+using test_streams::FailingAfter;
+
+struct TextLineStep {
+    HostTextLine result;
+    std::string line;
+    int error;
+};
+
+struct TextLineCase {
+    const char* name;
+    std::string text;
+    bool fails;  // after text, the read fails with EIO; otherwise the file ends
+    std::vector<TextLineStep> steps;
+};
+
+void PrintTo(const TextLineCase& c, std::ostream* out) { *out << c.name; }
+
+using namespace std::string_literals;
+
+const TextLineCase kTextLineCases[] = {
+    {"LinesThenTheEnd", "a\nb", false,
+     {{HostTextLine::line, "a", 0}, {HostTextLine::line, "b", 0}, {HostTextLine::end, "", 0}}},
+    {"CarriageReturnsAreLeftToTheReader", "a\r\n", false,
+     {{HostTextLine::line, "a\r", 0}, {HostTextLine::end, "", 0}}},
+    {"FailureInTheMiddleOfALine", "a\nbc", true,
+     {{HostTextLine::line, "a", 0}, {HostTextLine::failed, "bc", EIO}}},
+    {"FailureAtALineEnd", "a\n", true, {{HostTextLine::line, "a", 0}, {HostTextLine::failed, "", EIO}}},
+    {"FailureAtTheStart", "", true, {{HostTextLine::failed, "", EIO}}},
+    // Nothing after the NUL byte is read: the next read starts right after it.
+    {"NulEndsTheLine", "a\nb\0c\n"s, false,
+     {{HostTextLine::line, "a", 0}, {HostTextLine::nul, "b", 0}, {HostTextLine::line, "c", 0}}},
+    {"NulBeforeAFailure", "\0"s, true, {{HostTextLine::nul, "", 0}, {HostTextLine::failed, "", EIO}}},
+};
+
+class HostTextLines : public testing::TestWithParam<TextLineCase> {};
+
+TEST_P(HostTextLines, TellTheEndFromAFailure)
+{
+    const TextLineCase& c = GetParam();
+    FILE* file = c.fails ? FailingAfter(c.text) : std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    if (!c.fails) {
+        std::fwrite(c.text.data(), 1, c.text.size(), file);
+        std::rewind(file);
+    }
+    for (const TextLineStep& step : c.steps) {
+        std::string line = "stale";
+        int error = -1;
+        EXPECT_EQ(HostReadTextLine(file, line, error), step.result);
+        EXPECT_EQ(line, step.line);
+        EXPECT_EQ(error, step.error);
+    }
+    std::fclose(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostTextLines, testing::ValuesIn(kTextLineCases),
+                         [](const testing::TestParamInfo<TextLineCase>& p) { return std::string(p.param.name); });
+
+// A device that gives NUL bytes without end (/dev/zero, /dev/full, a binary
+// file) is left after its first NUL: a few kilobytes of the stream's buffer.
+TEST(HostTextLines, AnEndlessRunOfNulBytesIsLeftAtOnce)
+{
+    size_t* given = nullptr;
+    FILE* file = EndlessAfter("ID;Type\n", std::string(1, '\0'), &given);
+    ASSERT_NE(file, nullptr);
+    std::string line;
+    int error = -1;
+    EXPECT_EQ(HostReadTextLine(file, line, error), HostTextLine::line);
+    EXPECT_EQ(HostReadTextLine(file, line, error), HostTextLine::nul);
+    EXPECT_EQ(line, "");
+    EXPECT_LE(*given, size_t{1} << 16);
+    std::fclose(file);
+}
+
+// getline took every failure for the end of the file: a failed read of a
+// line is said by the stream's error indicator, and a line that memory
+// cannot hold throws, as any allocation that fails does.
+TEST(HostReadLine, AFailedReadIsNoEndOfTheFile)
+{
+    FILE* file = FailingAfter("a\r\nbc");
+    ASSERT_NE(file, nullptr);
+    std::string line;
+    ASSERT_TRUE(HostReadLine(file, line));
+    EXPECT_EQ(line, "a");
+    // What came before the failure, then nothing; the indicator tells why.
+    ASSERT_TRUE(HostReadLine(file, line));
+    EXPECT_EQ(line, "bc");
+    EXPECT_FALSE(HostReadLine(file, line));
+    EXPECT_TRUE(std::ferror(file));
+    EXPECT_FALSE(std::feof(file));
+    std::fclose(file);
+}
+
+class HostReadingWithLittleMemory : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "a limited address space leaves no room for the address sanitizer";
+#endif
+    }
+};
+
+// An endless line of text, in a process that may take 64 MB more: the
+// reading ends in a failure that says memory ran out, never in a line.
+TEST_F(HostReadingWithLittleMemory, ALineTooLongToHoldIsAFailure)
+{
+    EXPECT_EXIT(ExitWithLittleRoom(rlim_t{64} << 20,
+                                   [] {
+                                       FILE* file = EndlessAfter("head\n", "x");
+                                       std::string line;
+                                       int error = 0;
+                                       if (HostReadTextLine(file, line, error) != HostTextLine::line) return 3;
+                                       const HostTextLine result = HostReadTextLine(file, line, error);
+                                       return result == HostTextLine::failed && error == ENOMEM ? 0 : 1;
+                                   }),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ExitWithLittleRoom(rlim_t{64} << 20,
+                                   [] {
+                                       FILE* file = EndlessAfter("head\n", "x");
+                                       std::string line;
+                                       if (!HostReadLine(file, line)) return 3;
+                                       try {
+                                           HostReadLine(file, line);
+                                       } catch (const std::bad_alloc&) {
+                                           return 0;
+                                       }
+                                       return 1;
+                                   }),
+                testing::ExitedWithCode(0), "");
+}
+
+TEST(Host, ErrorTextNamesMemoryAndTheSystemsErrors)
+{
+    EXPECT_EQ(HostErrorText(ENOMEM), "out of memory");
+    EXPECT_EQ(HostErrorText(EIO), "Input/output error");
+}
+
+// The byte-order mark is looked for without winding the stream back where
+// none is: a pipe's first bytes are not lost.
+TEST(Host, APipeWithoutByteOrderMarkKeepsItsFirstBytes)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/pipe.csv";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        FILE* out = std::fopen(path.c_str(), "w");
+        if (out) std::fputs("ID;Type\n1;x\n", out);
+        std::_Exit(out && std::fclose(out) == 0 ? 0 : 1);
+    }
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"ID;Type", "1;x"}));
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     RemoveFolder(folder);
 }
 

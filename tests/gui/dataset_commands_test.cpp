@@ -136,6 +136,35 @@ TEST_F(DatasetCommand, AResetOfASetThatIsNoLongerATextTableWritesNothing)
     EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);
 }
 
+// A set file that opens and cannot be read (/proc/self/mem fails every
+// read with EIO) is not reset, and not opened: a box says why, the file is
+// left as it is, and a reset keeps the set the window shows.
+TEST_F(DatasetCommand, ASetThatCannotBeReadIsNeitherResetNorOpened)
+{
+    if (!dataset_test::ProcMemFailsItsReads()) GTEST_SKIP() << "/proc/self/mem does not fail its reads here";
+    OpenWindowSet();
+    fs::remove(setFile);
+    fs::create_symlink("/proc/self/mem", setFile);
+    const std::string says = "File " + setFile + " cannot be read: Input/output error.";
+    dialogs.shown.clear();
+    PressButton(frame, ID_RESET_DATASET);
+    ExpectOnlyMessageBox(says);
+    EXPECT_TRUE(fs::is_symlink(setFile));
+    EXPECT_EQ(frame->Model(kDatasetInfoTable)->fileName, setFile);
+    EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 12u);
+
+    dialogs.shown.clear();
+    Answer(setFile);
+    PressButton(frame, ID_OPEN_DATASET);
+    ExpectOnlyMessageBox(says);
+    ExpectNoBoxOverProgress();
+    EXPECT_FALSE(frame->HasDatasetFile());
+    EXPECT_EQ(frame->datasetStatus->GetLabel(), "No dataset loaded.");
+    EXPECT_EQ(frame->datasetLines.count, 0);
+    EXPECT_TRUE(fs::is_symlink(setFile));
+    EXPECT_EQ(std::distance(fs::directory_iterator(window), fs::directory_iterator()), 1);
+}
+
 // Cancelling changes nothing and says nothing; a file that does not open
 // changes nothing either, and a box says so.
 TEST_F(DatasetCommand, ACancelledOrMissingFileChangesNothing)

@@ -441,6 +441,37 @@ TEST_F(ResultsCommand, AResultsOrBKSFileThatIsNoTextTableChangesNothing)
     EXPECT_TRUE(frame->HasDatasetFile());
 }
 
+// A results file that opens and cannot be read (/proc/self/mem fails every
+// read with EIO) is not taken; a best-known-solutions file that is a device
+// without end (/dev/zero) is refused at its first byte. A box says which,
+// and no file changes.
+TEST_F(ResultsCommand, AResultsOrBKSFileThatCannotBeReadChangesNothing)
+{
+    if (!dataset_test::ProcMemFailsItsReads()) GTEST_SKIP() << "/proc/self/mem does not fail its reads here";
+    OpenWindowSet();
+    fs::remove(resultsFile);
+    fs::create_symlink("/proc/self/mem", resultsFile);
+    const auto before = FolderFiles(window);
+    dialogs.shown.clear();
+    OpenWindowResults(false);
+    ExpectOnlyMessageBox("File " + resultsFile + " cannot be read: Input/output error.");
+    EXPECT_FALSE(frame->HasResultsFile());
+    EXPECT_EQ(frame->Model(kResultsTable)->GetCount(), 0u);
+    EXPECT_EQ(FolderFiles(window), before);
+
+    fs::remove(resultsFile);
+    WriteResults(GoodResults());
+    fs::create_symlink("/dev/zero", bksFile);
+    const auto beside = FolderFiles(window);
+    dialogs.shown.clear();
+    OpenWindowResults();
+    EXPECT_EQ(Boxes("Message"), std::vector<std::string>{"File " + bksFile + " is not a text table: line 1 goes on "
+                                                         "after a NUL byte or a carriage return."});
+    EXPECT_EQ(FolderFiles(window), beside);
+    EXPECT_TRUE(fs::is_symlink(bksFile));
+    EXPECT_TRUE(frame->HasDatasetFile());
+}
+
 TEST_F(ResultsCommand, ANewResultsFileListsTheOpenSet)
 {
     OpenWindowSet();

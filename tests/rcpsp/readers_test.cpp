@@ -16,6 +16,7 @@
 
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/ReadText.h"
+#include "tests/engine/FailingStream.h"
 #include "tests/rcpsp/load_instance.h"
 
 namespace {
@@ -240,6 +241,39 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReaderMemory,
                          [](const ::testing::TestParamInfo<FailCase>& p) {
                              return p.param.format == kPSPLIB ? "psplib" : "patterson";
                          });
+
+// A read that fails is no end of the file: an instance whose whole text
+// came before the failure is still refused, since the reader cannot know
+// that nothing was to follow. Every family of readers: blocks of tokens,
+// lines, and the SAT text.
+TEST(ReaderFrame, AReadThatFailsRefusesTheInstance)
+{
+    const struct {
+        std::string path;
+        int format;
+    } cases[] = {
+        {Fixture("tiny.rcp"), kPatterson},
+        {Fixture("tiny.sm"), kPSPLIB},
+        {test_rcpsp::DataFile("further", "jobshop_example.txt"), 3},
+        {test_rcpsp::DataFile("further", "graph_example.txt"), 4},
+        {test_rcpsp::DataFile("further", "sat_based.rcs"), 7},
+    };
+    for (const auto& c : cases) {
+        const std::string text = FileText(c.path);
+        ASSERT_FALSE(text.empty()) << c.path;
+        CRCPSP whole;
+        ASSERT_TRUE(LoadText(whole, text, c.format));
+        ASSERT_GT(whole.ActivityCount(), 0) << c.path;
+
+        CRCPSP engine;
+        FILE* file = test_streams::FailingAfter(text);
+        ASSERT_NE(file, nullptr);
+        engine.SetParameter(0, c.format);
+        engine.LoadInstance(file);
+        std::fclose(file);
+        EXPECT_EQ(engine.ActivityCount(), -2) << c.path;
+    }
+}
 
 TEST(ReaderFrame, FormatWithoutReaderLoadsNothing)
 {
