@@ -281,6 +281,7 @@ const std::string kSetHead = "Title;t\nID;Ref1;Ref2;Ref3\n";
 const std::string kResultsColumns = "ID;Type;Value;Time;Solution\n";
 const std::string kLong = std::string(100000, 'x');
 const std::string kEAcute = "\xc3\xa9";
+const std::string kFourBytes = "\xf0\x9f\x98\x80";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongCells,
@@ -303,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "a" + Repeat(kEAcute, 255) + kMark, "a" + Repeat(kEAcute, 300)},
         LongCellCase{"utf8Short", false, "Title;" + Repeat("\xe2\x82\xac", 256) + "\n", kDatasetInfoTable, 0, 1,
                      Repeat("\xe2\x82\xac", 256), Repeat("\xe2\x82\xac", 256)},
+        // Characters of four bytes: 256 of them fill the bytes the cell is
+        // read for, and only the byte past them tells whether it goes on.
+        LongCellCase{"utf8FourBytes", false, "Title;" + Repeat(kFourBytes, 257) + "\n", kDatasetInfoTable, 0, 1,
+                     Repeat(kFourBytes, 256) + kMark, Repeat(kFourBytes, 257)},
+        LongCellCase{"utf8FourBytesShown", false, "Title;" + Repeat(kFourBytes, 256) + "\n", kDatasetInfoTable, 0,
+                     1, Repeat(kFourBytes, 256), Repeat(kFourBytes, 256)},
         // Latin-1, a character per byte, also where its bytes would not
         // start UTF-8 characters.
         LongCellCase{"latin1", false, "Title;" + std::string(300, '\xe9') + "\n", kDatasetInfoTable, 0, 1,
