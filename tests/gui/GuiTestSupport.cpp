@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/stattext.h>
 #include <wx/evtloop.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 #include "engine/Host.h"
@@ -82,18 +83,35 @@ void Settle()
 
 namespace {
 
+// Runs an event loop, which turns GTK's frame clock, until done() holds
+// (asked every few milliseconds) or limit milliseconds have passed; returns
+// done().
+bool RunEventLoop(const std::function<bool()>& done, long limit)
+{
+    if (done()) return true;
+    wxGUIEventLoop loop;
+    const wxStopWatch clock;
+    bool held = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        held = done();
+        if (held || clock.Time() >= limit) loop.Exit();
+    });
+    timer.Start(5);
+    loop.Run();
+    return held;
+}
+
 // GTK paints from its frame clock, which only a running event loop turns:
 // run one for a moment so that a changed page reaches the screen.
 void LetItPaint()
 {
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-    timer.StartOnce(300);
-    loop.Run();
+    RunEventLoop([] { return false; }, 300);
 }
 
 }  // namespace
+
+bool SettleUntil(const std::function<bool()>& done) { return RunEventLoop(done, 10000); }
 
 void RunMenu(MyFrame* frame, int id)
 {

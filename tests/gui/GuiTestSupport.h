@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,16 @@ protected:
     PathAnswers paths;
 };
 
-// Lets the toolkit handle what is pending (sizing, painting).
+// Lets the toolkit handle what is pending now (events, idle work). What GTK
+// does in a frame of its frame clock (sizing the controls and the columns of
+// a table, painting) waits for a timer paced to the screen, and is not yet
+// pending when the frame is not due: see SettleUntil.
 void Settle();
+
+// Lets the toolkit run, frames included, until done() holds; gives up after
+// ten seconds and returns false, so that a test waiting for what never comes
+// fails instead of hanging.
+bool SettleUntil(const std::function<bool()>& done);
 
 // Sends the menu command id to the frame; checks that the main window is
 // enabled again afterwards.

@@ -281,6 +281,7 @@ const std::string kSetHead = "Title;t\nID;Ref1;Ref2;Ref3\n";
 const std::string kResultsColumns = "ID;Type;Value;Time;Solution\n";
 const std::string kLong = std::string(100000, 'x');
 const std::string kEAcute = "\xc3\xa9";
+const std::string kFourBytes = "\xf0\x9f\x98\x80";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LongCells,
@@ -303,6 +304,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "a" + Repeat(kEAcute, 255) + kMark, "a" + Repeat(kEAcute, 300)},
         LongCellCase{"utf8Short", false, "Title;" + Repeat("\xe2\x82\xac", 256) + "\n", kDatasetInfoTable, 0, 1,
                      Repeat("\xe2\x82\xac", 256), Repeat("\xe2\x82\xac", 256)},
+        // Characters of four bytes: 256 of them fill the bytes the cell is
+        // read for, and only the byte past them tells whether it goes on.
+        LongCellCase{"utf8FourBytes", false, "Title;" + Repeat(kFourBytes, 257) + "\n", kDatasetInfoTable, 0, 1,
+                     Repeat(kFourBytes, 256) + kMark, Repeat(kFourBytes, 257)},
+        LongCellCase{"utf8FourBytesShown", false, "Title;" + Repeat(kFourBytes, 256) + "\n", kDatasetInfoTable, 0,
+                     1, Repeat(kFourBytes, 256), Repeat(kFourBytes, 256)},
         // Latin-1, a character per byte, also where its bytes would not
         // start UTF-8 characters.
         LongCellCase{"latin1", false, "Title;" + std::string(300, '\xe9') + "\n", kDatasetInfoTable, 0, 1,
@@ -329,10 +336,28 @@ std::vector<int> ColumnWidths(MyFrame* frame, int firstTable)
     return widths;
 }
 
+// ColumnWidths once the columns are laid out. Every file read into a page
+// makes its columns anew, and a column made anew has no width (0) until GTK
+// sizes its table in the next frame of the window's frame clock; Settle alone
+// may return before that frame is due, and read the widths as all 0.
+std::vector<int> LaidOutWidths(MyFrame* frame, int firstTable)
+{
+    const auto laidOut = [frame, firstTable] {
+        const std::vector<int> widths = ColumnWidths(frame, firstTable);
+        return std::find(widths.begin(), widths.end(), 0) == widths.end();
+    };
+    EXPECT_TRUE(gui_test::SettleUntil(laidOut)) << "the columns were never laid out";
+    return ColumnWidths(frame, firstTable);
+}
+
+// A file opened on a page after one with a long cell: a fixture of the test
+// data, or a scratch file of the case's text; refused or not.
 struct PageCase {
     const char* name;
     bool results;
     const char* fixture;
+    std::string text;
+    bool accepted;
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
@@ -340,33 +365,49 @@ void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
 class ColumnsAfterALongCell : public FrameTest, public testing::WithParamInterface<PageCase> {};
 
 // A file opened after one with a long cell shows its columns as wide as
-// they are when it is the first file opened: all of them in view.
+// they are when it is the first file opened: all of them in view. A refused
+// file leaves the columns of an empty page.
 TEST_P(ColumnsAfterALongCell, FitTheNextFile)
 {
     const PageCase& c = GetParam();
     const int first = c.results ? kResultsInfoTable : kDatasetInfoTable;
     const auto load = [&](const std::string& path) { return c.results ? LoadResults(frame, path) : LoadDataset(frame, path); };
+    const std::string next = c.fixture ? kData + c.fixture : WriteScratch(std::string(c.name) + ".csv", c.text);
     frame->notebook->SetSelection(c.results ? 1 : 0);
-    ASSERT_TRUE(load(kData + c.fixture));
-    gui_test::Settle();
-    const std::vector<int> fitted = ColumnWidths(frame, first);
+    const std::vector<int> empty = LaidOutWidths(frame, first);
+    EXPECT_EQ(load(next), c.accepted);
+    const std::vector<int> fitted = LaidOutWidths(frame, first);
+    if (!c.accepted) {
+        EXPECT_EQ(fitted, empty);
+    }
 
     ASSERT_TRUE(load(WriteScratch("long.csv", std::string(100000, 'x') + "\n")));
-    gui_test::Settle();
     ASSERT_EQ(frame->Model(first)->GetCount(), 1u);
-    ASSERT_TRUE(load(kData + c.fixture));
-    gui_test::Settle();
-    EXPECT_EQ(ColumnWidths(frame, first), fitted);
+    ASSERT_GT(LaidOutWidths(frame, first)[0], frame->tables[first]->GetClientSize().x);
+    EXPECT_EQ(load(next), c.accepted);
+    EXPECT_EQ(LaidOutWidths(frame, first), fitted);
     int info = 0;
     for (unsigned int column = 0; column < frame->tables[first]->GetColumnCount(); ++column)
         info += frame->tables[first]->GetColumn(column)->GetWidth();
     EXPECT_LE(info, frame->tables[first]->GetClientSize().x);
+    EXPECT_EQ(dialogs.shown.size(), c.accepted ? 0u : 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ColumnsAfterALongCell,
-                         testing::Values(PageCase{"dataset", false, "set_colours.csv"},
-                                         PageCase{"results", true, "results_small.csv"}),
-                         [](const testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
+const std::string kNul("1;a.rcp;0;0\0tail\n", 17);
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ColumnsAfterALongCell,
+    testing::Values(PageCase{"dataset", false, "set_colours.csv", "", true},
+                    PageCase{"results", true, "results_small.csv", "", true},
+                    // A line that goes on after a NUL byte or a carriage
+                    // return: no text table.
+                    PageCase{"datasetNotText", false, nullptr, kSetHead + kNul, false},
+                    PageCase{"resultsNotText", true, nullptr, "# Date;2017\rjunk\n" + kResultsColumns, false},
+                    PageCase{"datasetColumnRow", false, nullptr, "Title;t\nID;Ref1;Ref2;Ref4\n", false},
+                    PageCase{"resultsColumnRow", true, nullptr, "ID;Typ;Value;Time\n1;optimal;4;0\n", false},
+                    PageCase{"datasetEmpty", false, nullptr, "\n", true},
+                    PageCase{"resultsEmpty", true, nullptr, "\n", true}),
+    [](const testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FrameTest, StatusTextsNameTheOpenFiles)
 {
