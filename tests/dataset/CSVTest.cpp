@@ -148,36 +148,32 @@ TEST(CSVReadFile, RefusesAFileThatCannotBeReadToItsEnd)
     }
 }
 
+// A read that fails part-way is refused whole and said as a failure, also
+// after a line that is no text table: the reading did not get to the end.
 TEST(CSVReadFile, AReadThatFailsPartWayIsRefusedWhole)
 {
-    FILE* file = test_streams::FailingAfter("a;b\nc;d\ne;f");
-    ASSERT_NE(file, nullptr);
-    CSVTable table;
-    const CSVLoad load = LoadCSVFile(table, file, ";");
-    std::fclose(file);
-    EXPECT_EQ(load.error, EIO);
-    EXPECT_EQ(load.notTextLine, 0);
-    // The line the failure cut is not taken for a whole one.
-    EXPECT_EQ(TableRows(table), (Rows{{"a", "b"}, {"c", "d"}}));
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(RefuseUnread(table, "S.csv", load), CSVFileRead::failed);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFile S.csv cannot be read: Input/output error.");
-    EXPECT_EQ(table.count, 0);
-}
-
-// A failure after a line that is no text table is said as the failure: the
-// line may only look cut because the read stopped in it.
-TEST(CSVReadFile, AFailureIsSaidBeforeTheLineItCut)
-{
-    FILE* file = test_streams::FailingAfter("a;b\nc\rd");
-    ASSERT_NE(file, nullptr);
-    CSVTable table;
-    const CSVLoad load = LoadCSVFile(table, file, ";");
-    std::fclose(file);
-    EXPECT_EQ(load.error, EIO);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(RefuseUnread(table, "S.csv", load), CSVFileRead::failed);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFile S.csv cannot be read: Input/output error.");
+    const struct {
+        std::string text;  // then the read fails
+        Rows rows;         // the line the failure cut is not taken for a whole one
+        int32_t notTextLine;
+    } cases[] = {
+        {"a;b\nc;d\ne;f", {{"a", "b"}, {"c", "d"}}, 0},
+        {"a;b\nc\rd\ne", {{"a", "b"}, {"c"}}, 2},
+    };
+    for (const auto& c : cases) {
+        FILE* file = test_streams::FailingAfter(c.text);
+        ASSERT_NE(file, nullptr);
+        CSVTable table;
+        const CSVLoad load = LoadCSVFile(table, file, ";");
+        std::fclose(file);
+        EXPECT_EQ(load.error, EIO) << c.text;
+        EXPECT_EQ(load.notTextLine, c.notTextLine) << c.text;
+        EXPECT_EQ(TableRows(table), c.rows) << c.text;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RefuseUnread(table, "S.csv", load), CSVFileRead::failed) << c.text;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nFile S.csv cannot be read: Input/output error.");
+        EXPECT_EQ(table.count, 0) << c.text;
+    }
 }
 
 // An endless run of NUL bytes after a header: one row, the line named, and

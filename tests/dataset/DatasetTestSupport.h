@@ -157,6 +157,26 @@ inline void LoadText(CSVTable& table, const ScratchFolder& folder, const std::st
     std::fclose(file);
 }
 
+// What a shell command printed and how it ended: its exit code, -1 when it
+// did not end by exiting (a signal).
+struct CommandRun {
+    std::string output;
+    int exitCode = -1;
+};
+
+inline CommandRun RunCommand(const std::string& command)
+{
+    CommandRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
 // Whether /proc/self/mem fails every read at its start with EIO, as it does
 // on Linux: a file that opens and cannot be read, without a failing disk.
 inline bool ProcMemFailsItsReads()

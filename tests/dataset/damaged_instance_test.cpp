@@ -223,13 +223,8 @@ TEST(InstanceTooLargeForMemory, FailsItsRowAndTheNextRowIsComputed)
     WriteFile(scratch / "set.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;big.rcp;0;0\n2;good.rcp;0;0\n");
     const std::string command = "cd '" + scratch.Path().string() + "' && ulimit -v 400000 && '" +
                                 std::string(QUANDREL_BIN) + "/quandrel' set.csv reset </dev/null 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    const auto [output, exitCode] = dataset_test::RunCommand(command);
+    EXPECT_EQ(exitCode, 0) << output;
     EXPECT_EQ(output.rfind("\nInstance 1: not enough memory for this instance.\nNew results:\n 1 new lower bounds", 0), 0u)
         << output;
     const std::string text = ReadFile(scratch / "set.csv");

@@ -2,7 +2,6 @@
 // what is printed, and the exit code, which is 0 on every path.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,10 +18,7 @@ using dataset_test::ReadFile;
 using dataset_test::ScratchFolder;
 using dataset_test::WriteFile;
 
-struct ProgramRun {
-    std::string output;
-    int exitCode = -1;
-};
+using ProgramRun = dataset_test::CommandRun;
 
 std::string Quoted(const std::string& text)
 {
@@ -42,15 +38,7 @@ ProgramRun RunQuandrel(const std::string& folder, const std::vector<std::string>
     std::string command = "cd " + Quoted(folder) + " && " + Quoted(std::string(QUANDREL_BIN) + "/quandrel");
     for (const std::string& argument : arguments) command += " " + Quoted(argument);
     command += " </dev/null 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+    return dataset_test::RunCommand(command);
 }
 
 const std::string kUsageStart = "\nQuandrel tool usage:\n- Quandrel <SetFile>.csv [reset] [notSimplify] "

@@ -4,8 +4,6 @@
 // Each is said by name, the program ends normally, and no file changes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -25,27 +23,14 @@ using dataset_test::WriteFile;
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    std::string output;
-    int exitCode = -1;
-};
-
 // Quandrel in folder with arguments and no input, under a limit of kilobytes
 // of address space (0: none).
-ProgramRun RunQuandrel(const ScratchFolder& folder, const std::string& arguments, long kilobytes = 0)
+dataset_test::CommandRun RunQuandrel(const ScratchFolder& folder, const std::string& arguments, long kilobytes = 0)
 {
     std::string command = "cd '" + folder.Path().string() + "' && ";
     if (kilobytes > 0) command += "ulimit -v " + std::to_string(kilobytes) + " && ";
     command += "'" + std::string(QUANDREL_BIN) + "/quandrel' " + arguments + " </dev/null 2>&1";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, got);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+    return dataset_test::RunCommand(command);
 }
 
 // Every entry of the folder: the bytes of a file, the target of a link.
@@ -95,7 +80,7 @@ TEST_P(SetFileBeyondMemory, IsLeftWholeWithAMessage)
     WriteFile(folder / "S.csv", SetText(";" + std::string(30'000'000, 'x')));
     WriteFile(folder / "R.csv", kResults);
     const auto before = FolderState(folder);
-    const ProgramRun run = RunQuandrel(folder, c.arguments, c.kilobytes);
+    const dataset_test::CommandRun run = RunQuandrel(folder, c.arguments, c.kilobytes);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("\nFile S.csv cannot be read: out of memory."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Results saved"), std::string::npos) << run.output;
@@ -129,7 +114,7 @@ TEST(EndlessBKSFile, IsRefusedByName)
 #else
         const long limit = 200'000;
 #endif
-        const ProgramRun run = RunQuandrel(folder, "S.csv R.csv", limit);
+        const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv R.csv", limit);
         EXPECT_EQ(run.exitCode, 0) << device;
         EXPECT_EQ(run.output,
                   "\nFile S_BKS.csv is not a text table: line 1 goes on after a NUL byte or a carriage return.\n")
@@ -166,7 +151,7 @@ TEST_F(FileWhoseReadFails, ASetFileIsRefusedByEveryOperation)
         WriteFile(folder / "R.csv", kResults);
         fs::create_symlink("/proc/self/mem", folder / "S.csv");
         const auto before = FolderState(folder);
-        const ProgramRun run = RunQuandrel(folder, c.arguments);
+        const dataset_test::CommandRun run = RunQuandrel(folder, c.arguments);
         EXPECT_EQ(run.exitCode, 0) << c.arguments;
         EXPECT_EQ(run.output, c.output) << c.arguments;
         EXPECT_TRUE(FolderState(folder) == before) << c.arguments;
@@ -192,7 +177,7 @@ TEST_F(FileWhoseReadFails, AnInstanceOrResourceSetFailsItsRow)
         fs::create_symlink("/proc/self/mem", folder / "mem.rcp");
         fs::create_symlink("/proc/self/mem", folder / "mem.txt");
         WriteFile(folder / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n" + c.row + "\n2;a.rcp;0;0\n");
-        const ProgramRun run = RunQuandrel(folder, "S.csv reset");
+        const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv reset");
         EXPECT_EQ(run.exitCode, 0) << c.name;
         EXPECT_EQ(run.output.rfind(c.says + "\nNew results:\n 1 new lower bounds", 0), 0u) << c.name << run.output;
         const std::string set = ReadFile(folder / "S.csv");
