@@ -2,7 +2,6 @@
 // what is printed, and the exit code, which is 0 on every path.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
