@@ -75,7 +75,7 @@ public:
     int32_t upperBound;                   // -1: none
     // Modes.
     int32_t multiMode;
-    int32_t renewableCount;
+    int32_t renewableCount;               // at most the resource count
     TVector<int> selectedMode;            // 1-based, per activity
     TSetOfSets<int> modeDuration;         // row i, entry m-1; the row's count is the mode count
     TSetOfSets<int> modeRequirement;      // row i, entry ModeRequirementIndex(modes, k, m)
@@ -206,6 +206,12 @@ public:
     // Instance model and editing. The counts given to SetActivityCount and
     // SetModeCount are allocated at once; callers that take them from a file
     // bound them first.
+    // On an engine that holds an instance, SetActivityCount keeps the
+    // activities up to the new count with their values and the arcs among
+    // them, and SetResourceCount the resources up to the new count (the
+    // renewable count cut with them): either leaves what a fresh copy of
+    // the instance so cut, and grown by empty activities or resources,
+    // would hold.
     void SetActivityCount(int32_t n);
     void SetResourceCount(int32_t r);
     int32_t Duration(int32_t i) { return IsActivity(i) ? duration[i] : 0; }

@@ -89,6 +89,24 @@ std::vector<int32_t> Distinct(const TVector<int>& v)
     return values;
 }
 
+// Empties row i of a table when it has one: a row that a count keeps may
+// belong to another activity from then on.
+void ClearRow(TSetOfSets<int>& table, int32_t i)
+{
+    if (i < table.count && table.items[i]) table.items[i]->count = 0;
+}
+
+// Keeps the entries of the row that lie in 1..last, in their order.
+void KeepRealUpTo(TVector<int>& row, int32_t last)
+{
+    int32_t out = 0;
+    for (int32_t k = 0; k < row.count; ++k) {
+        const int v = row.items[k];
+        if (v >= 1 && v <= last) row.items[out++] = v;
+    }
+    row.count = out;
+}
+
 }  // namespace
 
 void CRCPSP::ForgetNetworkValues()
@@ -111,21 +129,57 @@ void CRCPSP::SetActivityCount(int32_t n)
         minWork.Count(0, 0);
         n = -2;
     } else {
+        // The activities 1..kept stay with their values and the arcs among
+        // them; the others, the dummies and the sink's row among them, start
+        // empty. The readers set the count on an empty engine (kept 0); an
+        // engine that holds an instance, as under a nested read, must be
+        // left as a fresh copy of what stays would be: an arc to an
+        // activity that is gone, or the old sink's entries, would sit in one
+        // list without its converse.
+        const int32_t kept = std::clamp(ActivityCount(), 0, n);
         duration.Count(n + 2);
+        std::fill(duration.items + kept + 1, duration.items + n + 2, 0);
         predecessors.Count(n + 2, 0);
         successors.Count(n + 2, 0);
+        requirement.Count(n + 2, 0);
+        minWork.Count(n + 2, 0);
+        ClearRow(successors, 0);
+        ClearRow(predecessors, 0);
+        for (int32_t i = 1; i <= kept; ++i) {
+            KeepRealUpTo(successors[i], kept);
+            KeepRealUpTo(predecessors[i], kept);
+        }
+        for (int32_t i = kept + 1; i <= n + 1; ++i)
+            for (TSetOfSets<int>* table : {&predecessors, &successors, &requirement, &minWork}) ClearRow(*table, i);
+        if (multiMode) {
+            modeDuration.Count(n + 2, 0);
+            modeRequirement.Count(n + 2, 0);
+            for (int32_t i = kept + 1; i <= n + 1; ++i) {
+                ClearRow(modeDuration, i);
+                ClearRow(modeRequirement, i);
+            }
+            selectedMode.Count(n + 2);
+            std::fill(selectedMode.items + kept + 1, selectedMode.items + n + 2, 1);
+        }
+        // The dummies stand where an activity has no other predecessor or
+        // successor, in ascending order as the arcs of a fresh instance leave
+        // them.
         TVector<int>& afterSource = successors[0];
         TVector<int>& beforeSink = predecessors[n + 1];
         Reserve(afterSource, n);
         Reserve(beforeSink, n);
         for (int32_t i = 1; i <= n; ++i) {
-            Append(afterSource, i);
-            predecessors[i].Add(0);
-            Append(beforeSink, i);
-            successors[i].Add(n + 1);
+            TVector<int>& before = predecessors[i];
+            if (before.count == 0) {
+                Append(afterSource, i);
+                before.Add(0);
+            }
+            TVector<int>& after = successors[i];
+            if (after.count == 0) {
+                Append(beforeSink, i);
+                after.Add(n + 1);
+            }
         }
-        requirement.Count(n + 2, 0);
-        minWork.Count(n + 2, 0);
     }
     // Windows of an earlier instance must not outlive it: every consumer
     // indexes them by the current activities.
@@ -141,6 +195,21 @@ void CRCPSP::SetResourceCount(int32_t r)
     ForgetResourceValues();
     capacity.Count(r);
     maxRequirement.Count(r);
+    // Resources past r are gone, with their requirements: every pass over
+    // the renewable resources, or over a requirement row, stays within the
+    // resources that exist, and a resource a later count adds starts at 0
+    // instead of taking up the values of the one that had its number.
+    renewableCount = std::min(renewableCount, r);
+    for (int32_t i = 0; i < requirement.count; ++i) {
+        TVector<int>* row = requirement.items[i];
+        if (row && row->count > r) row->Count(r);
+    }
+    if (!multiMode) return;
+    for (int32_t i = 0; i < modeRequirement.count && i < modeDuration.count; ++i) {
+        TVector<int>* row = modeRequirement.items[i];
+        const int64_t entries = modeDuration.items[i] ? int64_t{modeDuration.items[i]->count} * r : 0;
+        if (row && row->count > entries) row->Count(static_cast<int32_t>(entries));
+    }
 }
 
 void CRCPSP::AddPrecedence(int32_t a, int32_t b)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -453,6 +454,95 @@ TEST(QuandrelReset, TakesFoldersAndSimplifySwitchFromTheEnd)
     EXPECT_NE(text.find("\n2;zero.rcp;sets.txt;1;5;CPM;0;9;Sum PT;0;0;0;0;5;9;4;"), std::string::npos) << text;
     const std::string second = text.substr(text.find("\n2;zero.rcp"));
     EXPECT_NE(second.find(";2;0,500;1,000;"), std::string::npos) << text;
+}
+
+// The text of a multi-mode instance file with its first resource alone,
+// renewable, of the given capacity: a fresh copy of what a resource set of
+// that one resource makes of the instance. Every request line loses its
+// last requests, one per resource past the first.
+std::string FirstResourceAlone(const std::string& text, int capacity)
+{
+    std::istringstream in(text);
+    std::string out, line;
+    int dropped = 0;  // requests to drop from each line of the block
+    int availability = 0;  // lines of the availability block read
+    while (std::getline(in, line)) {
+        std::istringstream tokens(line);
+        std::vector<std::string> words;
+        for (std::string word; tokens >> word;) words.push_back(word);
+        if (line.rfind("- renewable", 0) == 0) {
+            line = "- renewable                 : 1 R";
+        } else if (line.rfind("- nonrenewable", 0) == 0) {
+            line = "- nonrenewable              : 0 N";
+        } else if (line.rfind("jobnr.\tmode", 0) == 0) {
+            dropped = static_cast<int>(words.size()) - 4;
+            line = "jobnr.\tmode\tdur\tR1\t";
+        } else if (line.rfind("***", 0) == 0) {
+            dropped = 0;
+        } else if (dropped > 0 && line.rfind("---", 0) != 0) {
+            line = line.rfind('\t', 0) == 0 ? "\t" : "";
+            for (size_t w = 0; w + static_cast<size_t>(dropped) < words.size(); ++w) line += words[w] + "\t";
+        } else if (line.find("RESOURCE AVAILABILITIES") != std::string::npos) {
+            availability = 1;
+        } else if (availability == 1) {
+            line = "\tR 1";
+            availability = 2;
+        } else if (availability == 2) {
+            line = "\t" + std::to_string(capacity);
+            availability = 3;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A resource set of one resource on a multi-mode instance of two renewable
+// and two nonrenewable resources leaves one renewable resource and no
+// nonrenewable one: the row gets the figures of the instance's file cut to
+// its first resource, the set's capacity given, row for row. (The set's
+// requests go where a single-mode instance keeps its requests; a multi-mode
+// instance takes its requests from its modes.)
+TEST(QuandrelReset, AResourceSetCutsAMultiModeInstanceToItsResources)
+{
+    const std::string instance = std::string(QUANDREL_SHARED_DATA) + "/mmlib/mmlib50/J5010_1.mm";
+    if (!std::filesystem::exists(instance)) GTEST_SKIP() << "benchmark data not present: " << instance;
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path() / "inst");
+    std::filesystem::create_directories(scratch.Path() / "res");
+    std::filesystem::copy_file(instance, scratch.Path() / "inst" / "J5010_1.mm");
+    const std::string alone = FirstResourceAlone(ReadFile(instance), 9);
+    ASSERT_NE(alone.find("\n2\t1\t4\t5\t\n\t2\t6\t4\t\n"), std::string::npos) << alone;
+    WriteFile((scratch.Path() / "inst" / "alone.mm").string(), alone);
+    std::string set = "File a 1\nNumber of resources 1\nResource availabilities\n9\nRequirements\n";
+    for (int job = 1; job <= 52; ++job) set += "1\n";
+    WriteFile((scratch.Path() / "res" / "sets.txt").string(), set);
+
+    // With the simplification and without it, which removes modes the
+    // resource count leaves dominated.
+    for (bool simplify : {true, false}) {
+        SCOPED_TRACE(simplify ? "simplified" : "not simplified");
+        WriteFile(scratch / "S.csv", "Format;mm\nID;Ref1;Ref2;Ref3\n1;J5010_1.mm;sets.txt;1\n2;alone.mm;0;0\n");
+        std::vector<std::string> arguments{"S.csv", "reset"};
+        if (!simplify) arguments.push_back("notSimplify");
+        arguments.push_back("dataPath:inst\\:res\\");
+        ProgramRun run = RunQuandrel(scratch.Path().string(), arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.output.find("\n 2 new lower bounds\n 2 new upper bounds\n indicators calculated"),
+                  std::string::npos)
+            << run.output;
+        // The cells after the references, up to the end of the row.
+        const std::string text = ReadFile(scratch / "S.csv");
+        auto figuresOf = [&text](const std::string& start) {
+            const size_t at = text.find(start);
+            if (at == std::string::npos) return std::string("no row ") + start;
+            const size_t from = at + start.size();
+            return text.substr(from, text.find('\n', from) - from);
+        };
+        const std::string figures = figuresOf("\n1;J5010_1.mm;sets.txt;1;");
+        EXPECT_EQ(figures, figuresOf("\n2;alone.mm;0;0;")) << text;
+        // # RR 1, RF/RR 1: one renewable resource, needed by every job.
+        EXPECT_NE(figures.find(";0,319;1;1,000;"), std::string::npos) << figures;
+    }
 }
 
 // A folder given without its trailing separator gets one. A file that does

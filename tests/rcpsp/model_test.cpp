@@ -2,16 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iomanip>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
 #include "tests/rcpsp/build_instance.h"
+#include "tests/rcpsp/load_instance.h"
 #include "tests/rcpsp/random_instance.h"
 
 using test_rcpsp::Build;
+using test_rcpsp::LoadText;
 using test_rcpsp::Mode;
 using test_rcpsp::MultiModeInstance;
 using test_rcpsp::SingleModeInstance;
@@ -181,15 +186,28 @@ struct ListModel {
 
     int N() const { return static_cast<int>(successors.size()) - 2; }
 
+    // The activities up to the new count keep their arcs among them; every
+    // other list starts empty, and the dummies stand where an activity has
+    // no other predecessor or successor.
     void SetActivityCount(int n)
     {
+        const int kept = std::clamp(N(), 0, n);
         successors.resize(static_cast<size_t>(n + 2));
         predecessors.resize(static_cast<size_t>(n + 2));
+        for (int i = 0; i <= n + 1; ++i)
+            for (Row* row : {&successors[static_cast<size_t>(i)], &predecessors[static_cast<size_t>(i)]}) {
+                if (i < 1 || i > kept) row->clear();
+                std::erase_if(*row, [kept](int v) { return v < 1 || v > kept; });
+            }
         for (int i = 1; i <= n; ++i) {
-            successors[0].push_back(i);
-            predecessors[i].push_back(0);
-            predecessors[n + 1].push_back(i);
-            successors[i].push_back(n + 1);
+            if (predecessors[static_cast<size_t>(i)].empty()) {
+                predecessors[static_cast<size_t>(i)].push_back(0);
+                successors[0].push_back(i);
+            }
+            if (successors[static_cast<size_t>(i)].empty()) {
+                successors[static_cast<size_t>(i)].push_back(n + 1);
+                predecessors[static_cast<size_t>(n + 1)].push_back(i);
+            }
         }
     }
 
@@ -274,7 +292,8 @@ TEST(InstanceModel, RemoveActivityFollowsTheRulesOnRandomNetworks)
 // Random edits of random networks, the engine against the list model after
 // every edit: arcs one by one and many at once (repeated ones, reversed ones
 // and arcs touching the dummies among them), removals of activities, and the
-// default arcs appended again to an engine that holds arcs.
+// activity count set anew, lower, the same or higher, on an engine that
+// holds arcs.
 TEST(InstanceModel, EditsKeepTheListsOfTheStepByStepRules)
 {
     std::mt19937 random(2121);
@@ -290,10 +309,11 @@ TEST(InstanceModel, EditsKeepTheListsOfTheStepByStepRules)
             const int live = model.N();
             const unsigned kind = random() % 40;
             std::string done;
-            if (kind == 0) {
-                engine.SetActivityCount(live);
-                model.SetActivityCount(live);
-                done = "default arcs again";
+            if (kind < 2) {
+                const int count = 1 + static_cast<int>(random() % (live + 3));
+                engine.SetActivityCount(count);
+                model.SetActivityCount(count);
+                done = "count set to " + std::to_string(count);
             } else if (kind < 4) {
                 const int a = 1 + static_cast<int>(random() % live);
                 engine.RemoveActivity(a);
@@ -529,6 +549,251 @@ TEST(InstanceModel, RemoveResourceOfSingleModeInstance)
     EXPECT_EQ(Values(engine.requirement[2]), (Row{5, 6}));
     EXPECT_EQ(engine.RenewableCount(), 2);
     EXPECT_EQ(engine.CurrentRequirement(2, 2), 6);
+}
+
+// What an instance shows its readers, as text: the counts, every
+// activity's values, modes and lists, the network indicators and, after
+// Preprocess, the bounds, windows, work tables and resource indicators (the
+// resource strength last: it selects modes). Two engines that hold the
+// same instance give the same text.
+std::string Readings(CRCPSP& engine)
+{
+    std::ostringstream out;
+    out << std::setprecision(17);
+    auto list = [&out](const char* name, const Row& row) {
+        out << " " << name;
+        for (int v : row) out << " " << v;
+        out << ";";
+    };
+    const int n = engine.ActivityCount(), r = engine.ResourceCount();
+    out << "N " << n << ", R " << r << ", renewable " << engine.RenewableCount() << ", multi-mode "
+        << engine.multiMode << ", rows " << engine.successors.Count() << " " << engine.predecessors.Count() << "\n";
+    list("durations", Values(engine.duration));
+    list("capacities", Values(engine.capacity));
+    out << "\n";
+    for (int i = 0; i <= n + 1; ++i) {
+        out << i << ":";
+        list("successors", Values(engine.successors[i]));
+        list("predecessors", Values(engine.predecessors[i]));
+        Row needs;
+        for (int k = 1; k <= r; ++k) needs.push_back(engine.CurrentRequirement(i, k));
+        list("needs", needs);
+        if (engine.multiMode && engine.IsActivity(i)) {
+            out << " selected " << engine.selectedMode[i] << ";";
+            for (int m = 1; m <= engine.ModeCount(i); ++m) {
+                Row mode{engine.ModeDuration(i, m)};
+                for (int k = 1; k <= r; ++k) mode.push_back(engine.Requirement(i, k, m));
+                list("mode", mode);
+            }
+        }
+        out << "\n";
+    }
+    engine.OrderStrength();
+    engine.NetworkIndicators();
+    out << "network";
+    for (int k = 0; k < engine.networkIndicators.Count(); ++k) out << " " << engine.networkIndicators[k];
+    out << "\n";
+    engine.Preprocess();
+    out << "CPM " << engine.cpmLength << ", LB " << engine.lowerBound << ", UB " << engine.upperBound << ", max "
+        << engine.maxDuration << ", capacity bound " << engine.capacityBound << "\n";
+    list("ES", Values(engine.earliestStart));
+    list("LS", Values(engine.latestStart));
+    list("max requirement", Values(engine.maxRequirement));
+    for (int i = 1; i <= n; ++i) list("work", Values(engine.minWork[i]));
+    out << "\n";
+    for (bool renewable : {true, false})
+        out << (renewable ? "renewable" : "nonrenewable") << " RU " << engine.ResourceUse(renewable) << " RC "
+            << engine.ResourceConstrainedness(renewable) << " RS " << engine.ResourceStrength(renewable) << "\n";
+    return out.str();
+}
+
+// The instance of the first `kept` activities of the given one, with their
+// arcs among them, followed by empty activities up to n.
+SingleModeInstance FirstActivities(SingleModeInstance instance, int kept, int n)
+{
+    instance.durations.resize(static_cast<size_t>(kept));
+    instance.durations.resize(static_cast<size_t>(n), 0);
+    instance.requirements.resize(static_cast<size_t>(kept));
+    std::erase_if(instance.arcs, [kept](std::pair<int, int> arc) { return arc.second > kept; });
+    return instance;
+}
+
+MultiModeInstance FirstActivities(MultiModeInstance instance, int kept, int n)
+{
+    instance.activities.resize(static_cast<size_t>(kept));
+    instance.activities.resize(static_cast<size_t>(n));
+    std::erase_if(instance.arcs, [kept](std::pair<int, int> arc) { return arc.second > kept; });
+    return instance;
+}
+
+// The instance of the first r resources of the given one.
+MultiModeInstance FirstResources(MultiModeInstance instance, int r)
+{
+    instance.capacities.resize(static_cast<size_t>(r));
+    instance.renewable = std::min(instance.renewable, r);
+    for (auto& modes : instance.activities)
+        for (Mode& mode : modes)
+            if (static_cast<int>(mode.requirements.size()) > r) mode.requirements.resize(static_cast<size_t>(r));
+    return instance;
+}
+
+// Five activities on two resources whose arcs cross every cut below five.
+const SingleModeInstance kFive{{3, 4, 2, 5, 1},
+                               {4, 3},
+                               {{2, 1}, {1, 3}, {0, 2}, {3, 0}, {1, 1}},
+                               {{1, 2}, {1, 4}, {2, 3}, {2, 5}, {3, 5}, {4, 5}}};
+// kFive in the Patterson format.
+const char* const kFiveText = "7 2\n4 3\n0 0 0 1 2\n3 2 1 2 3 5\n4 1 3 2 4 6\n2 0 2 1 6\n5 3 0 1 6\n"
+                              "1 1 1 1 7\n0 0 0 0\n";
+// Four multi-mode activities on two renewable and two nonrenewable
+// resources.
+const MultiModeInstance kModes{{4, 5, 10, 12},
+                               2,
+                               {{{3, {2, 1, 4, 0}}, {2, {3, 2, 0, 5}}},
+                                {{4, {1, 3, 2, 2}}},
+                                {{2, {4, 0, 3, 1}}, {5, {1, 1, 1, 1}}, {1, {2, 5, 6, 0}}},
+                                {{1, {0, 2, 1, 1}}}},
+                               {{1, 2}, {1, 3}, {2, 4}, {3, 4}}};
+
+using EngineSteps = std::function<void(CRCPSP&)>;
+
+EngineSteps Built(const SingleModeInstance& instance)
+{
+    return [instance](CRCPSP& e) { Build(e, instance); };
+}
+
+EngineSteps Built(const MultiModeInstance& instance)
+{
+    return [instance](CRCPSP& e) { Build(e, instance); };
+}
+
+EngineSteps Loaded(const char* patterson, int format)
+{
+    return [patterson, format](CRCPSP& e) { ASSERT_TRUE(LoadText(e, patterson, format)); };
+}
+
+// An edit of the activity or resource count on an engine that holds an
+// instance leaves the engine as a fresh copy of the instance so cut (and
+// grown by empty activities or resources) would be: nothing of what was cut
+// comes back, the sink's values and lists are its own, and every arc stands
+// in both lists. Each engine is read whole, its indicators and its
+// preprocessing included.
+TEST(InstanceModel, ACountSetOnAnInstanceLeavesAFreshCopyOfWhatStays)
+{
+    struct CountCase {
+        const char* name;
+        EngineSteps build;
+        EngineSteps edit;
+        EngineSteps fresh;
+    };
+    const CountCase cases[] = {
+        {"activities cut", Built(kFive), [](CRCPSP& e) { e.SetActivityCount(2); }, Built(FirstActivities(kFive, 2, 2))},
+        {"activities cut to the arcs of the sink", Built(kFive), [](CRCPSP& e) { e.SetActivityCount(4); },
+         Built(FirstActivities(kFive, 4, 4))},
+        {"activities cut, then grown", Loaded(kFiveText, 1),
+         [](CRCPSP& e) {
+             e.SetActivityCount(2);
+             e.SetActivityCount(4);
+         },
+         Loaded("6 2\n4 3\n0 0 0 1 2\n3 2 1 1 3\n4 1 3 0\n0 0 0 0\n0 0 0 0\n0 0 0 0\n", 1)},
+        {"activities set to their own count", Built(kFive), [](CRCPSP& e) { e.SetActivityCount(5); }, Built(kFive)},
+        {"activities grown", Built(kFive), [](CRCPSP& e) { e.SetActivityCount(7); },
+         Built(FirstActivities(kFive, 5, 7))},
+        {"multi-mode activities cut, then grown", Built(kModes),
+         [](CRCPSP& e) {
+             e.SetActivityCount(2);
+             e.SetActivityCount(3);
+         },
+         Built(FirstActivities(kModes, 2, 3))},
+        // The calls of a resource set of one resource on a multi-mode
+        // instance: the renewable count goes with the resources cut.
+        {"resources cut below the renewable ones", Built(kModes),
+         [](CRCPSP& e) {
+             e.SetResourceCount(1);
+             e.SetCapacity(1, 9);
+         },
+         [](CRCPSP& e) {
+             MultiModeInstance first = FirstResources(kModes, 1);
+             first.capacities = {9};
+             Build(e, first);
+         }},
+        {"resources cut among the nonrenewable ones", Built(kModes), [](CRCPSP& e) { e.SetResourceCount(3); },
+         Built(FirstResources(kModes, 3))},
+        {"multi-mode resources cut, then grown", Built(kModes),
+         [](CRCPSP& e) {
+             e.SetResourceCount(1);
+             e.SetResourceCount(2);
+         },
+         [](CRCPSP& e) {
+             MultiModeInstance first = FirstResources(kModes, 1);
+             first.capacities.push_back(0);
+             Build(e, first);
+         }},
+        {"single-mode resources cut, then grown", Built(kFive),
+         [](CRCPSP& e) {
+             e.SetResourceCount(1);
+             e.SetResourceCount(2);
+         },
+         [](CRCPSP& e) {
+             SingleModeInstance first = kFive;
+             first.capacities[1] = 0;
+             for (Row& needs : first.requirements) needs[1] = 0;
+             Build(e, first);
+         }},
+        // The engine's calls alone: modes set up while resources are cut.
+        {"made multi-mode, then resources dropped",
+         [](CRCPSP& e) {
+             e.SetActivityCount(1);
+             e.SetResourceCount(2);
+         },
+         [](CRCPSP& e) {
+             e.SetMultiMode(1);
+             e.SetResourceCount(0);
+             e.SetModeCount(1, 1);
+         },
+         [](CRCPSP& e) {
+             e.SetActivityCount(1);
+             e.SetResourceCount(0);
+             e.SetMultiMode(1);
+             e.SetModeCount(1, 1);
+         }},
+    };
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP edited, fresh;
+        c.build(edited);
+        c.edit(edited);
+        c.fresh(fresh);
+        EXPECT_EQ(Readings(edited), Readings(fresh));
+    }
+}
+
+// A nested Patterson read, as the SAT-based format makes, on an engine that
+// holds an earlier instance: what it gives is the file's instance with the
+// arcs of the earlier one among the activities that stay, before the file's
+// own.
+TEST(InstanceModel, NestedReadAfterAnEarlierInstance)
+{
+    struct NestedCase {
+        const char* name;
+        const char* nested;
+        SingleModeInstance fresh;
+    };
+    const NestedCase cases[] = {
+        {"fewer activities", "5 1\n6\n0 0 1 2\n2 3 1 4\n1 2 0\n4 1 1 5\n0 0 0\n",
+         {{2, 1, 4}, {6}, {{3}, {2}, {1}}, {{1, 2}, {2, 3}, {1, 3}}}},
+        {"more activities", "8 0\n0 1 2\n1 1 8\n2 1 8\n3 1 7\n4 1 8\n5 1 8\n6 1 8\n0 0\n",
+         {{1, 2, 3, 4, 5, 6}, {}, {}, {{1, 2}, {1, 4}, {2, 3}, {2, 5}, {3, 5}, {4, 5}, {3, 6}}}},
+    };
+    for (const NestedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP nested, fresh;
+        ASSERT_TRUE(LoadText(nested, kFiveText, 1));
+        ASSERT_EQ(nested.ActivityCount(), 5);
+        ASSERT_TRUE(LoadText(nested, c.nested, -1));
+        Build(fresh, c.fresh);
+        EXPECT_EQ(Readings(nested), Readings(fresh));
+    }
 }
 
 }  // namespace

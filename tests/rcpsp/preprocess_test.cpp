@@ -609,6 +609,44 @@ TEST(Preprocess, TheEnginesOwnListsAreBuiltForTheirReader)
     }
 }
 
+// ParallelRows builds the lists when it is their first reader, as
+// IncompatibleRows does: after a load, after an edit of lists read before,
+// and in a multi-mode instance, which gets no incompatible lists. Two
+// unrelated activities that fit side by side are parallel to each other;
+// the table has a row for every activity and dummy.
+TEST(Preprocess, ParallelRowsBuildTheListsForTheirFirstReader)
+{
+    const SingleModeInstance sideBySide{{5, 5}, {2}, {{1}, {1}}, {}};
+    struct FirstReaderCase {
+        const char* name;
+        std::function<void(CRCPSP&)> build;
+        int incompatibleRows;
+    };
+    const FirstReaderCase cases[] = {
+        {"after a load", [&](CRCPSP& e) { Build(e, sideBySide); }, 4},
+        {"after an edit of lists read before",
+         [](CRCPSP& e) {
+             Build(e, SingleModeInstance{{5, 5}, {1}, {{1}, {1}}, {}});
+             e.UpdateParallelLists();
+             e.SetCapacity(1, 2);
+         },
+         4},
+        {"multi-mode", [](CRCPSP& e) { Build(e, MultiModeInstance{{2}, 1, {{{5, {1}}}, {{5, {1}}}}, {}}); }, 0},
+    };
+    for (const FirstReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRCPSP engine;
+        c.build(engine);
+        TSetOfSets<int>& parallel = engine.ParallelRows();
+        EXPECT_EQ(parallel.Count(), 4);
+        EXPECT_EQ(Values(parallel[1]), Row{2});
+        EXPECT_EQ(Values(parallel[2]), Row{1});
+        TSetOfSets<int>& incompatible = engine.IncompatibleRows();
+        EXPECT_EQ(incompatible.Count(), c.incompatibleRows);
+        for (int i = 0; i < incompatible.Count(); ++i) EXPECT_EQ(Values(incompatible[i]), Row{}) << i;
+    }
+}
+
 // What the engine keeps for its readers, read through its own bounds with
 // the engine's windows before any activity is placed: the lists (the set
 // and pair bounds, "#IP"), the triplets (the pair bound with triplets,
@@ -691,12 +729,26 @@ TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
     const SingleModeInstance fork{{1, 2, 2, 1}, {1}, {{0}, {1}, {1}, {0}}, {{1, 2}, {2, 4}, {3, 4}}};
     auto single = [](SingleModeInstance i) { return std::function<void(CRCPSP&)>([i](CRCPSP& e) { Build(e, i); }); };
     auto multi = [](MultiModeInstance i) { return std::function<void(CRCPSP&)>([i](CRCPSP& e) { Build(e, i); }); };
+    // Built, then every activity in its first mode.
+    auto selectedFirst = [](MultiModeInstance i) {
+        return std::function<void(CRCPSP&)>([i](CRCPSP& e) {
+            Build(e, i);
+            for (int a = 1; a <= e.ActivityCount(); ++a) e.SelectMode(a, 1);
+        });
+    };
+    const MultiModeInstance tripleModes{{2}, 1, {{{5, {1}}, {5, {0}}}, {{5, {1}}, {5, {0}}}, {{5, {1}}, {5, {0}}}}, {}};
     struct EditCase {
         const char* name;
         std::function<void(CRCPSP&)> build;
         void (*edit)(CRCPSP&);
         std::function<void(CRCPSP&)> fresh;  // the edited instance; none: not compared
         bool listsOutOfDate = true;          // the edit changes what the lists are built from
+        // The edit changes the activities or the arcs: the transitive lists
+        // and the closure go too. The sub-project bound builds its lists
+        // anew for another activity count, so only an edit that keeps the
+        // count shows a closure kept past it in a reading; this says the
+        // others forget it too.
+        bool networkEdit = false;
     };
     const EditCase cases[] = {
         {"capacity raised", single(clash), [](CRCPSP& e) { e.SetCapacity(1, 2); }, nullptr},
@@ -710,12 +762,12 @@ TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
          },
          single({{5, 5}, {2}, {{1}, {1}}, {}})},
         // Without a reset, as a nested read sets the count: the third
-        // activity's rows become the sink's.
-        {"activities set anew", single(triple), [](CRCPSP& e) { e.SetActivityCount(2); }, nullptr},
-        {"arc added", single(clash), [](CRCPSP& e) { e.AddPrecedence(1, 2); }, nullptr},
-        {"arcs added", single(clash), [](CRCPSP& e) { e.AddPrecedences({{1, 2}}); }, nullptr},
+        // activity goes.
+        {"activities set anew", single(triple), [](CRCPSP& e) { e.SetActivityCount(2); }, nullptr, true, true},
+        {"arc added", single(clash), [](CRCPSP& e) { e.AddPrecedence(1, 2); }, nullptr, true, true},
+        {"arcs added", single(clash), [](CRCPSP& e) { e.AddPrecedences({{1, 2}}); }, nullptr, true, true},
         {"activity removed", single({{5, 5, 5}, {1}, {{0}, {1}, {1}}, {}}), [](CRCPSP& e) { e.RemoveActivity(1); },
-         nullptr},
+         nullptr, true, true},
         {"made single-mode", multi({{1}, 1, {{{5, {1}}}, {{5, {1}}}}, {}}), [](CRCPSP& e) { e.SetMultiMode(0); },
          nullptr},
         {"capacity raised past the triplets", single(triple),
@@ -736,7 +788,24 @@ TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
              e.AddPrecedence(1, 3);
              e.Preprocess();
          },
-         single({{1, 2, 2, 1}, {1}, {{0}, {1}, {1}, {0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}})},
+         single({{1, 2, 2, 1}, {1}, {{0}, {1}, {1}, {0}}, {{1, 2}, {1, 3}, {2, 4}, {3, 4}}}), true, true},
+        // The network edits without Preprocess after them: nothing but the
+        // edit itself may forget the transitive lists (the arcs keep the
+        // activity count: with the lists of before the arc, 4 where 6).
+        {"arc added under the transitive lists, not preprocessed", single(fork),
+         [](CRCPSP& e) { e.AddPrecedence(1, 3); }, nullptr, true, true},
+        {"arcs added under the transitive lists, not preprocessed", single(fork),
+         [](CRCPSP& e) { e.AddPrecedences({{1, 3}}); }, nullptr, true, true},
+        {"activity removed under the transitive lists, not preprocessed", single(fork),
+         [](CRCPSP& e) { e.RemoveActivity(2); }, nullptr, true, true},
+        {"activities set anew under the transitive lists, not preprocessed", single(fork),
+         [](CRCPSP& e) { e.SetActivityCount(3); }, nullptr, true, true},
+        // A mode selected anew takes the third activity out of the triplet
+        // of three activities needing 1 of a capacity of 2, as a second
+        // mode that needs nothing: 5, which the triplets of before read as
+        // 10.
+        {"mode selected out of the triplets", selectedFirst(tripleModes), [](CRCPSP& e) { e.SelectMode(3, 2); },
+         nullptr},
         {"made multi-mode", single(clash),
          [](CRCPSP& e) {
              e.SetMultiMode(1);
@@ -758,9 +827,17 @@ TEST(Preprocess, AnEditMakesTheNextReaderRebuildTheLists)
         c.build(read);
         c.build(unread);
         const KeptReadings before = ReadKeptValues(read);
+        // The closure of the order strength, kept until the network changes.
+        read.OrderStrength();
+        ASSERT_NE(read.closureTriangle, nullptr);
         c.edit(read);
         c.edit(unread);
         EXPECT_EQ(read.ParallelListsCurrent(), !c.listsOutOfDate);
+        if (c.networkEdit) {
+            EXPECT_EQ(read.closureTriangle, nullptr);
+            EXPECT_EQ(read.transitiveSuccessors.Count(), 0);
+            EXPECT_EQ(read.transitivePredecessors.Count(), 0);
+        }
         const KeptReadings after = ReadKeptValues(read);
         const KeptReadings expected = ReadKeptValues(unread);
         EXPECT_EQ(after, expected);
