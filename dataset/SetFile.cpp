@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -266,10 +267,19 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
         if (FILE* file = OpenSetRowFile(path)) {
             // Never written back, but a table that lacks the rest of a line,
             // or of the file, would give the instance other capacities and
-            // demands than the file holds: such a file is refused, once.
+            // demands than the file holds: such a file is refused, once. A
+            // read that fails is said as for an instance file.
             const CSVLoad load = LoadCSVFile(caches.resourceTable, file, " \t");
             std::fclose(file);
-            if (RefuseUnread(caches.resourceTable, path.c_str(), load) != CSVFileRead::read) {
+            if (load.error != 0) {
+                FreeCSVData(caches.resourceTable);
+                if (load.error == ENOMEM)
+                    ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
+                              path.c_str());
+                else
+                    ShowError("%sInstance %s, file %s does not open.", MessageStart(), instance, path.c_str());
+            }
+            if (load.error != 0 || RefuseUnread(caches.resourceTable, path.c_str(), load) != CSVFileRead::read) {
                 caches.resourceState = ResourceCacheState::givenUp;
                 return false;
             }

@@ -490,6 +490,28 @@ TEST_P(ResourceSetMalformed, IsReportedAndTheRowGetsNoInstance)
 INSTANTIATE_TEST_SUITE_P(Cases, ResourceSetMalformed, testing::ValuesIn(kBadSetCases),
                          [](const testing::TestParamInfo<BadSetCase>& p) { return p.param.name; });
 
+// A resource-set file that is no text table would give the instance the
+// demands of a table that lacks the rest of a line (or, after a NUL byte,
+// of the file): it is refused by name, and the row gets no instance.
+TEST_F(ResourceSetBlock, ANoTextTableIsRefused)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        int32_t line;
+    } cases[] = {
+        {"File 1 s\nNumber 1\nResource\n9\nx\n5\r6\n7\n", 6},
+        {"File 1 s\nNumber 1\nResource\n9\nx\n5\n6\0\n7\n"s, 7},
+    };
+    for (const auto& c : cases) {
+        ForgetSetCaches();
+        std::string shown;
+        EXPECT_EQ(LoadWith(c.text, shown), 0);
+        EXPECT_EQ(shown, "\nFile " + scratch.Prefix() + "res.txt is not a text table: line " + std::to_string(c.line) +
+                             " goes on after a NUL byte or a carriage return.");
+    }
+}
+
 struct FormatLoadCase {
     const char* name;
     const char* format;  // cell 1 of the "Format" row

@@ -169,7 +169,7 @@ TEST_F(FileWhoseReadFails, AnInstanceOrResourceSetFailsItsRow)
         std::string says;
     } cases[] = {
         {"instance", "1;mem.rcp;0;0", "\nInstance 1, file ./mem.rcp does not open."},
-        {"resource set", "1;a.rcp;mem.txt;1", "\nFile ./mem.txt cannot be read: Input/output error."},
+        {"resource set", "1;a.rcp;mem.txt;1", "\nInstance 1, file ./mem.txt does not open."},
     };
     for (const auto& c : cases) {
         ScratchFolder folder;
