@@ -251,6 +251,17 @@ bool ApplyResourceSet(CSVTable& table, CRCPSP& engine, const ResourceSetSource& 
     return ResourceSetFits(engine, source);
 }
 
+// Says that the file of a set row could not be read: memory ran out, or the
+// read failed, which is said as for a file that does not open.
+void SayRowFileUnread(const char* instance, const std::string& path, bool outOfMemory)
+{
+    if (outOfMemory)
+        ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
+                  path.c_str());
+    else
+        ShowError("%sInstance %s, file %s does not open.", MessageStart(), instance, path.c_str());
+}
+
 // Reads the resource-set file of a row into the cache, asking for its folder
 // while it does not open. False when the user gave up, now or before.
 bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instance, std::string& path)
@@ -271,20 +282,15 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
             // read that fails is said as for an instance file.
             const CSVLoad load = LoadCSVFile(caches.resourceTable, file, " \t");
             std::fclose(file);
+            bool read = false;
             if (load.error != 0) {
                 FreeCSVData(caches.resourceTable);
-                if (load.error == ENOMEM)
-                    ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
-                              path.c_str());
-                else
-                    ShowError("%sInstance %s, file %s does not open.", MessageStart(), instance, path.c_str());
+                SayRowFileUnread(instance, path, load.error == ENOMEM);
+            } else {
+                read = RefuseUnread(caches.resourceTable, path.c_str(), load) == CSVFileRead::read;
             }
-            if (load.error != 0 || RefuseUnread(caches.resourceTable, path.c_str(), load) != CSVFileRead::read) {
-                caches.resourceState = ResourceCacheState::givenUp;
-                return false;
-            }
-            caches.resourceState = ResourceCacheState::read;
-            return true;
+            caches.resourceState = read ? ResourceCacheState::read : ResourceCacheState::givenUp;
+            return read;
         }
         caches.resourceState = ResourceCacheState::missing;
         if (!AskFolder(FolderKind::resource, instance, path.c_str(), g_resourcePath)) {
@@ -348,14 +354,9 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
             // A file whose read fails is one that cannot be read, whatever
             // the reader made of the part before: asking for its folder
             // would not help.
-            if (failed) {
+            if (failed || !fits) {
                 engine.Reset();
-                ShowError("%sInstance %s, file %s does not open.", MessageStart(), instance, path.c_str());
-                return 0;
-            }
-            if (!fits) {
-                ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
-                          path.c_str());
+                SayRowFileUnread(instance, path, !failed);
                 return 0;
             }
             // A file the reader rejects leaves the engine reset, without even
@@ -382,8 +383,7 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         return 0;
     }
     if (!WithinMemory(engine, [&] { engine.Preprocess(); })) {
-        ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
-                  resourcePath.c_str());
+        SayRowFileUnread(instance, resourcePath, true);
         return 0;
     }
     return id;
