@@ -72,7 +72,7 @@ bool WithinMemory(CRCPSP& engine, const std::function<void()>& step)
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    engine.Reset();
+    engine.ResetAndFreeKeptRows();
     return false;
 }
 
@@ -377,13 +377,20 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
 
     std::string resourcePath;
     if (!LoadResourceSetFile(caches, ref2, instance, resourcePath)) return 0;
-    if (!ApplyResourceSet(caches.resourceTable, engine,
-                          {instance, CellText(cells, kColRef3), resourcePath.c_str()})) {
-        engine.Reset();
+    // The set's counts size the engine's rows, and its demands what the
+    // preprocessing builds: either may be more than memory holds.
+    bool applied = false;
+    const bool fits = WithinMemory(engine, [&] {
+        applied = ApplyResourceSet(caches.resourceTable, engine,
+                                   {instance, CellText(cells, kColRef3), resourcePath.c_str()});
+        if (applied) engine.Preprocess();
+    });
+    if (!fits) {
+        SayRowFileUnread(instance, resourcePath, true);
         return 0;
     }
-    if (!WithinMemory(engine, [&] { engine.Preprocess(); })) {
-        SayRowFileUnread(instance, resourcePath, true);
+    if (!applied) {
+        engine.Reset();
         return 0;
     }
     return id;

@@ -96,8 +96,9 @@ void ResetSetFolders();
 void ForgetSetCaches();
 
 // Runs step, which works on engine. An instance too large for memory makes
-// an allocation fail somewhere inside it: the engine is then reset and the
-// result is false, so that the row fails and the rows after it go on.
+// an allocation fail somewhere inside it: the engine is then reset, keeping
+// none of its storage for the next instance, and the result is false, so
+// that the row fails and the rows after it go on.
 bool WithinMemory(CRCPSP& engine, const std::function<void()>& step);
 
 // Loads the instance of set row row into engine: the instance file named by

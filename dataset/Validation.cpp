@@ -353,19 +353,13 @@ bool Claim::Fail(bool& invalid)
     return false;
 }
 
-}  // namespace
-
-bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_t setRow, int32_t instanceId,
-                      int32_t resultsRow, CSVTable& setTable, CSVTable& resultsTable, bool show, bool psplib,
-                      bool korvax, UploadReports* reports)
+// The checks of one claim on its loaded instance, as VerifyUpperBound gives
+// them.
+bool CheckClaim(bool& invalid, const char* setFile, CRCPSP& engine, int32_t instanceId,
+                const std::string& instanceName, const CSVRow& row, bool show, bool psplib, bool korvax,
+                UploadReports* reports)
 {
-    std::string instanceName;
-    if (LoadSetInstance(setFile, engine, setRow, &instanceName, nullptr, &setTable) < 1) {
-        ShowError("%sInstance %d from set %s cannot be open.", MessageStart(), instanceId, setFile);
-        return false;
-    }
-    if (resultsRow < 0 || resultsRow >= resultsTable.count) return false;
-    Claim claim(engine, resultsTable.items[resultsRow], instanceId, show);
+    Claim claim(engine, row, instanceId, show);
     const int32_t n = engine.ActivityCount();
     if (engine.multiMode)
         claim.form = SolutionForm::multiMode;
@@ -396,4 +390,29 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
     }
     if (reports) claim.SaveReport(*reports);
     return true;
+}
+
+}  // namespace
+
+bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_t setRow, int32_t instanceId,
+                      int32_t resultsRow, CSVTable& setTable, CSVTable& resultsTable, bool show, bool psplib,
+                      bool korvax, UploadReports* reports)
+{
+    std::string instanceName;
+    if (LoadSetInstance(setFile, engine, setRow, &instanceName, nullptr, &setTable) < 1) {
+        ShowError("%sInstance %d from set %s cannot be open.", MessageStart(), instanceId, setFile);
+        return false;
+    }
+    if (resultsRow < 0 || resultsRow >= resultsTable.count) return false;
+    // Checking copies what the instance holds (its SAT part, a schedule): an
+    // instance that memory held may not fit twice.
+    bool valid = false;
+    if (!WithinMemory(engine, [&] {
+            valid = CheckClaim(invalid, setFile, engine, instanceId, instanceName, resultsTable.items[resultsRow],
+                               show, psplib, korvax, reports);
+        })) {
+        ShowError("%sOut of memory.", MessageStart());
+        return false;
+    }
+    return valid;
 }

@@ -14,7 +14,7 @@ class UploadReports;
 // Checks the claim of results row resultsRow on the instance of set row
 // setRow, loaded into engine. True when every check passed; false otherwise,
 // with invalid set, except when the instance cannot be loaded or there is no
-// memory for the schedule (not the claim's fault: invalid stays as it was).
+// memory to check the claim (not the claim's fault: invalid stays as it was).
 // show: display every step of the claim (a solution check). psplib, korvax:
 // make that report for the claim (never both); the report of a valid claim
 // is added to reports, which the upload writes once its files are saved.

@@ -85,6 +85,13 @@ public:
                 if (this->items[i]) this->items[i]->Count(size);
     }
 
+    // Gives back the dropped rows kept for reuse, with their storage.
+    void FreeSpare()
+    {
+        for (int32_t k = 0; k < spare_.count; ++k) delete spare_.items[k];
+        spare_.Count(0);
+    }
+
 private:
     TVector<TVector<T>*> spare_;  // empty rows for reuse, owned
 
@@ -103,12 +110,6 @@ private:
         row->Count(0);
         row->sortIndex = nullptr;
         spare_.Add(row);
-    }
-
-    void FreeSpare()
-    {
-        for (int32_t k = 0; k < spare_.count; ++k) delete spare_.items[k];
-        spare_.Count(0);
     }
 };
 

@@ -196,6 +196,15 @@ void CRCPSP::Reset()
     }
 }
 
+void CRCPSP::ResetAndFreeKeptRows()
+{
+    Reset();
+    for (TSetOfSets<int>* table : {&predecessors, &successors, &requirement, &minWork, &modeDuration,
+                                   &modeRequirement, &parallel, &incompatible, &pmSets, &triplets,
+                                   &transitiveSuccessors, &transitivePredecessors})
+        table->FreeSpare();
+}
+
 void CRCPSP::DeclareTables()
 {
     for (const ParameterRow& p : kParameters) {

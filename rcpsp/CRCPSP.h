@@ -142,6 +142,10 @@ public:
     // Engine operations.
     bool Stop() override;
     void Reset() override;
+    // Reset, and gives back the rows Reset keeps for the next instance. After
+    // memory ran out they may hold what the next instance needs: one that
+    // fits alone must fit after it.
+    void ResetAndFreeKeptRows();
     int32_t Indicator(int32_t index) override;
     void RunTest() override;
     void LoadInstance(FILE* file) override;

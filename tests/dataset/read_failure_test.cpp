@@ -23,13 +23,14 @@ using dataset_test::WriteFile;
 
 namespace fs = std::filesystem;
 
-// Quandrel in folder with arguments and no input, under a limit of kilobytes
-// of address space (0: none).
-dataset_test::CommandRun RunQuandrel(const ScratchFolder& folder, const std::string& arguments, long kilobytes = 0)
+// Quandrel in folder with arguments and its input from the file input, under
+// a limit of kilobytes of address space (0: none).
+dataset_test::CommandRun RunQuandrel(const ScratchFolder& folder, const std::string& arguments, long kilobytes = 0,
+                                     const std::string& input = "/dev/null")
 {
     std::string command = "cd '" + folder.Path().string() + "' && ";
     if (kilobytes > 0) command += "ulimit -v " + std::to_string(kilobytes) + " && ";
-    command += "'" + std::string(QUANDREL_BIN) + "/quandrel' " + arguments + " </dev/null 2>&1";
+    command += "'" + std::string(QUANDREL_BIN) + "/quandrel' " + arguments + " <'" + input + "' 2>&1";
     return dataset_test::RunCommand(command);
 }
 
@@ -57,44 +58,189 @@ std::string SetText(const std::string& extraCell = "")
 const std::string kResults = "# Author(s);A. Tester\nID;Type;Value;Time;Solution\n1;lower bound;5;0\n";
 
 #if !defined(__SANITIZE_ADDRESS__)
+// A set of one open instance (three.rcp: bounds 4 and 9, a best makespan of
+// 7), its best-known-solutions file, and a results file with a new upper
+// bound and its schedule: an upload writes both files.
+const std::string kOpenSet =
+    "Format;rcp\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;OPT time;CPM\n"
+    "1;three.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n";
+const std::string kOpenBKS = "ID;Type;Value;Time;Solution\n1;heuristic;8;0\n";
+const std::string kNewUpperBound = "# Author(s);A. Tester\nID;Type;Value;Time;Solution\n1;heuristic;7;0;0;0;0;3;7\n";
+
 struct MemoryCase {
     const char* name;
+    const char* longFile;  // the file that ends in a row with a cell of 30 MB
     const char* arguments;
     long kilobytes;
 };
 
 void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
 
-class SetFileBeyondMemory : public testing::TestWithParam<MemoryCase> {};
+class FileBeyondMemory : public testing::TestWithParam<MemoryCase> {};
 
-// A cell of 30 MB in row 2. Under 24 MB the line cannot be held at all;
-// under 45 MB its text cannot grow to it; under 60 MB the text is held and
-// its cell cannot be (the text takes 32 MB, the cell 30 more). A reset and
-// an upload used to write the rows before the failure back as the whole set
-// file, or ended in std::bad_alloc.
-TEST_P(SetFileBeyondMemory, IsLeftWholeWithAMessage)
+// A cell of 30 MB after the first rows of one of the files. Under 24 MB the
+// line cannot be held at all; under 45 MB its text cannot grow to it; under
+// 60 MB the text is held and its cell cannot be (the text takes 32 MB, the
+// cell 30 more). A reset and an upload used to write the rows before the
+// failure back as the whole set file, or ended in std::bad_alloc; an upload
+// that took a best-known-solutions file read in part as read replaced it by
+// an empty one, and every solution in it was lost.
+TEST_P(FileBeyondMemory, IsLeftWholeWithAMessage)
 {
     const MemoryCase& c = GetParam();
     ScratchFolder folder;
-    WriteFile(folder / "a.rcp", kPatterson);
-    WriteFile(folder / "S.csv", SetText(";" + std::string(30'000'000, 'x')));
-    WriteFile(folder / "R.csv", kResults);
+    WriteFile(folder / "three.rcp", ReadFile(std::string(QUANDREL_TEST_DATA) + "/upload/three.rcp"));
+    WriteFile(folder / "S.csv", kOpenSet);
+    WriteFile(folder / "S_BKS.csv", kOpenBKS);
+    WriteFile(folder / "R.csv", kNewUpperBound);
+    const std::string longFile = folder / c.longFile;
+    WriteFile(longFile, ReadFile(longFile) + "2;" + std::string(30'000'000, 'x') + "\n");
     const auto before = FolderState(folder);
     const dataset_test::CommandRun run = RunQuandrel(folder, c.arguments, c.kilobytes);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("\nFile S.csv cannot be read: out of memory."), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Results saved"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nFile " + std::string(c.longFile) + " cannot be read: out of memory.\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("saved"), std::string::npos) << run.output;
     EXPECT_TRUE(FolderState(folder) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, SetFileBeyondMemory,
-                         testing::Values(MemoryCase{"Reset24", "S.csv reset", 24'000},
-                                         MemoryCase{"Reset45", "S.csv reset", 45'000},
-                                         MemoryCase{"Reset60", "S.csv reset", 60'000},
-                                         MemoryCase{"Upload24", "S.csv R.csv", 24'000},
-                                         MemoryCase{"Upload45", "S.csv R.csv", 45'000},
-                                         MemoryCase{"Upload60", "S.csv R.csv", 60'000}),
+INSTANTIATE_TEST_SUITE_P(Limits, FileBeyondMemory,
+                         testing::Values(MemoryCase{"SetReset24", "S.csv", "S.csv reset", 24'000},
+                                         MemoryCase{"SetReset45", "S.csv", "S.csv reset", 45'000},
+                                         MemoryCase{"SetReset60", "S.csv", "S.csv reset", 60'000},
+                                         MemoryCase{"SetUpload24", "S.csv", "S.csv R.csv", 24'000},
+                                         MemoryCase{"SetUpload45", "S.csv", "S.csv R.csv", 45'000},
+                                         MemoryCase{"SetUpload60", "S.csv", "S.csv R.csv", 60'000},
+                                         MemoryCase{"BKSUpload24", "S_BKS.csv", "S.csv R.csv", 24'000},
+                                         MemoryCase{"BKSUpload45", "S_BKS.csv", "S.csv R.csv", 45'000},
+                                         MemoryCase{"BKSUpload60", "S_BKS.csv", "S.csv R.csv", 60'000},
+                                         MemoryCase{"ResultsUpload24", "R.csv", "S.csv R.csv", 24'000},
+                                         MemoryCase{"ResultsUpload60", "R.csv", "S.csv R.csv", 60'000}),
                          [](const testing::TestParamInfo<MemoryCase>& p) { return std::string(p.param.name); });
+
+// A claim on a SAT-based instance of 400,000 clauses, which memory holds
+// once, with its source left out: checking it copies the clauses before the
+// first literal contradicts them. Under 70 MB that copy does not fit: the
+// claim is left unchecked, as one whose instance does not load, instead of
+// ending the program.
+TEST(ClaimBeyondMemory, IsLeftUnchecked)
+{
+    ScratchFolder folder;
+    std::string instance = ReadFile(std::string(QUANDREL_TEST_DATA) + "/upload/sat.rcs");
+    std::string clauses;
+    for (int k = 0; k < 400'000; ++k) clauses += "1 2 3 4 0\n";
+    instance.replace(instance.find("p satk 5 5\n"), 11, "p satk 5 400005\n" + clauses);
+    WriteFile(folder / "sat.rcs", instance);
+    WriteFile(folder / "S.csv", "Format;rcs\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;"
+                                "OPT value;OPT ref;OPT time\n1;sat.rcs;0;0;4;CPM;0;12;Sum PT;0;0;0;0\n");
+    WriteFile(folder / "R.csv", "# Author(s);A. Tester\nID;Type;Value;Time;Solution\n1;heuristic;4;0;fttft;0;0;0;4\n");
+    const auto before = FolderState(folder);
+    const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv R.csv", 70'000);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("\nOut of memory.\nResult row 3 (1): instance 1 (./sat.rcs) could not be checked", 0),
+              0u)
+        << run.output.substr(0, 1000);
+    EXPECT_TRUE(FolderState(folder) == before);
+}
+
+// The answer to the question for an instance folder is a line without end
+// (NUL bytes) that memory cannot hold: the question is answered as given up,
+// the claim is left unchecked, and nothing is written.
+TEST(AnswerBeyondMemory, GivesUpTheFolder)
+{
+    ScratchFolder folder;  // three.rcp is not there
+    WriteFile(folder / "S.csv", kOpenSet);
+    WriteFile(folder / "S_BKS.csv", kOpenBKS);
+    WriteFile(folder / "R.csv", kNewUpperBound);
+    const auto before = FolderState(folder);
+    const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv R.csv", 60'000, "/dev/zero");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\nPath to morphology instances: \nInstance 1 from set S.csv cannot be open."),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(FolderState(folder) == before);
+}
+
+// A Patterson instance of 498 activities of duration 1, each needing one unit
+// of a resource of 10 and followed by the sink alone; its bounds are 50 and
+// 498.
+std::string WideInstance()
+{
+    std::string text = "500 1\n10\n0 0 498";
+    for (int a = 2; a <= 499; ++a) text += " " + std::to_string(a);
+    text += "\n";
+    for (int a = 2; a <= 499; ++a) text += "1 1 1 500\n";
+    return text + "0 0 0\n";
+}
+const char* const kWideComputed = "2;wide.rcp;0;0;50;Capacity LB;0;498;Sum PT;";
+
+// Resource set "s" of wide.rcp: 10,000 resources of 5, and demands of 1 on
+// every one of them for the first 30 activities.
+std::string WideResourceSet()
+{
+    std::string fives, ones;
+    for (int k = 0; k < 10'000; ++k) {
+        fives += "5 ";
+        ones += "1 ";
+    }
+    std::string text = "File wide.rcp s\nNumber 10000\nResource\n" + fives + "\nx\n";
+    for (int a = 1; a <= 30; ++a) text += ones + "\n";
+    return text;
+}
+
+struct RowMemoryCase {
+    const char* name;
+    const char* instance;     // of both rows
+    const char* resourceSet;  // of the first row
+    const char* computed;     // how the second row, without it, begins once computed
+    long kilobytes;
+};
+
+void PrintTo(const RowMemoryCase& c, std::ostream* out) { *out << c.name; }
+
+class RowBeyondMemory : public testing::TestWithParam<RowMemoryCase> {};
+
+// A row whose resource-set file, or whose instance once its resource set is
+// applied, is more than memory holds: the row is said to need more memory,
+// naming the resource-set file, and keeps no values; the next row, the same
+// instance without the resource set, is computed. long.txt has a cell of 30
+// MB, held by none of these limits. wide.txt is read under every limit;
+// applying it runs out of memory under 40 and 50 MB, the preprocessing after
+// it under 60 and 80 MB. Applying it ended the program, and the second row
+// was said not to fit under 80 MB because the engine kept the rows of the
+// first.
+TEST_P(RowBeyondMemory, IsSaidAndTheNextRowComputed)
+{
+    const RowMemoryCase& c = GetParam();
+    ScratchFolder folder;
+    WriteFile(folder / "a.rcp", kPatterson);
+    WriteFile(folder / "wide.rcp", WideInstance());
+    WriteFile(folder / "long.txt", "File a.rcp s\nNumber 1\n" + std::string(30'000'000, '1') + "\n");
+    WriteFile(folder / "wide.txt", WideResourceSet());
+    const std::string first = "1;" + std::string(c.instance) + ";" + c.resourceSet + ";s";
+    WriteFile(folder / "S.csv",
+              "Format;rcp\nID;Ref1;Ref2;Ref3\n" + first + "\n2;" + std::string(c.instance) + ";0;0\n");
+    const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv reset", c.kilobytes);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\nInstance 1, file ./" + std::string(c.resourceSet) +
+                              ": not enough memory for this instance.\nNew results:"),
+              std::string::npos)
+        << run.output;
+    const std::string set = ReadFile(folder / "S.csv");
+    EXPECT_NE(set.find("\n" + first + ";-1;-1;"), std::string::npos) << set;
+    EXPECT_NE(set.find("\n" + std::string(c.computed)), std::string::npos) << set;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, RowBeyondMemory,
+    testing::Values(RowMemoryCase{"LongCell24", "a.rcp", "long.txt", "2;a.rcp;0;0;5;CPM;0;5;CPM;", 24'000},
+                    RowMemoryCase{"LongCell45", "a.rcp", "long.txt", "2;a.rcp;0;0;5;CPM;0;5;CPM;", 45'000},
+                    RowMemoryCase{"Applying40", "wide.rcp", "wide.txt", kWideComputed, 40'000},
+                    RowMemoryCase{"Applying50", "wide.rcp", "wide.txt", kWideComputed, 50'000},
+                    RowMemoryCase{"Preprocessing60", "wide.rcp", "wide.txt", kWideComputed, 60'000},
+                    RowMemoryCase{"Preprocessing80", "wide.rcp", "wide.txt", kWideComputed, 80'000}),
+    [](const testing::TestParamInfo<RowMemoryCase>& p) { return std::string(p.param.name); });
 #endif
 
 // The best-known-solutions file beside the set is a link to a device that
