@@ -1,0 +1,225 @@
+// Allocations that fail on purpose: see FailAlloc.h.
+//
+// The allocator itself stays the C library's (its __libc_ entry points);
+// these functions only count and, once armed, refuse. Only the thread that
+// armed the counter is counted: the toolkit's worker threads of a window
+// test allocate at any time, and a failure there is no failure of ours.
+#include "tests/support/FailAlloc.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
+void __libc_free(void* pointer);
+void* __libc_memalign(size_t alignment, size_t size);
+void* __libc_valloc(size_t size);
+void* __libc_pvalloc(size_t size);
+}
+
+namespace {
+
+struct Counter {
+    bool armed = false;
+    bool armAtCsv = false;
+    bool armAtSave = false;
+    pthread_t thread{};
+    long failAt = 0;
+    bool from = false;
+    long counted = 0;
+    long failed = 0;
+};
+
+Counter counter;
+
+void Arm(long k, bool from)
+{
+    counter.thread = pthread_self();
+    counter.failAt = k;
+    counter.from = from;
+    counter.counted = 0;
+    counter.failed = 0;
+    counter.armAtCsv = false;
+    counter.armAtSave = false;
+    counter.armed = true;
+}
+
+// True when this allocation is to fail; counts it when armed.
+bool Refuse()
+{
+    if (!counter.armed || !pthread_equal(counter.thread, pthread_self())) return false;
+    const long n = ++counter.counted;
+    const bool refuse = counter.failAt > 0 && (n == counter.failAt || (counter.from && n > counter.failAt));
+    if (refuse) {
+        ++counter.failed;
+        errno = ENOMEM;
+    }
+    return refuse;
+}
+
+long EnvNumber(const char* name)
+{
+    const char* text = getenv(name);
+    return text ? strtol(text, nullptr, 10) : 0;
+}
+
+bool EndsWith(const char* text, const char* end)
+{
+    const size_t n = strlen(text), m = strlen(end);
+    return n >= m && strcmp(text + n - m, end) == 0;
+}
+
+__attribute__((constructor)) void ReadEnvironment()
+{
+    const char* start = getenv("FAILALLOC_START");
+    const long at = EnvNumber("FAILALLOC_AT");
+    const bool from = EnvNumber("FAILALLOC_FROM") != 0;
+    if (!getenv("FAILALLOC_AT") && !getenv("FAILALLOC_COUNT")) return;
+    if (start && strcmp(start, "csv") == 0) {
+        counter.failAt = at;
+        counter.from = from;
+        counter.armAtCsv = true;
+    } else {
+        Arm(at, from);
+    }
+}
+
+// The count, for the run that learns how many allocations there are to fail.
+__attribute__((destructor)) void WriteCount()
+{
+    const char* path = getenv("FAILALLOC_COUNT");
+    if (!path) return;
+    char text[32];
+    const int n = snprintf(text, sizeof text, "%ld\n", counter.counted);
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    if (write(fd, text, static_cast<size_t>(n)) != n) {
+        // Nothing to be done: the test reads no count and fails.
+    }
+    close(fd);
+}
+
+template <class Function>
+Function Next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+void FailAllocArm(long k, int from) { Arm(k, from != 0); }
+
+void FailAllocArmAtSave(long k)
+{
+    counter.armed = false;
+    counter.failAt = k;
+    counter.from = false;
+    counter.armAtCsv = false;
+    counter.armAtSave = true;
+}
+
+void FailAllocDisarm(void)
+{
+    counter.armed = false;
+    counter.armAtCsv = false;
+    counter.armAtSave = false;
+}
+
+long FailAllocCounted(void) { return counter.counted; }
+long FailAllocFailed(void) { return counter.failed; }
+
+void* malloc(size_t size)
+{
+    if (Refuse()) return nullptr;
+    return __libc_malloc(size);
+}
+
+void* calloc(size_t count, size_t size)
+{
+    if (Refuse()) return nullptr;
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* pointer, size_t size)
+{
+    // realloc(p, 0) frees: nothing is allocated.
+    if (size > 0 && Refuse()) return nullptr;
+    return __libc_realloc(pointer, size);
+}
+
+void free(void* pointer) { __libc_free(pointer); }
+
+void* memalign(size_t alignment, size_t size)
+{
+    if (Refuse()) return nullptr;
+    return __libc_memalign(alignment, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size)
+{
+    if (Refuse()) return nullptr;
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** result, size_t alignment, size_t size)
+{
+    if (Refuse()) return ENOMEM;
+    void* pointer = __libc_memalign(alignment, size);
+    if (!pointer) return ENOMEM;
+    *result = pointer;
+    return 0;
+}
+
+void* valloc(size_t size)
+{
+    if (Refuse()) return nullptr;
+    return __libc_valloc(size);
+}
+
+void* pvalloc(size_t size)
+{
+    if (Refuse()) return nullptr;
+    return __libc_pvalloc(size);
+}
+
+FILE* fopen(const char* path, const char* mode)
+{
+    static auto next = Next<FILE* (*)(const char*, const char*)>("fopen");
+    if (counter.armAtCsv && path && EndsWith(path, ".csv")) Arm(counter.failAt, counter.from);
+    return next(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode)
+{
+    static auto next = Next<FILE* (*)(const char*, const char*)>("fopen64");
+    if (counter.armAtCsv && path && EndsWith(path, ".csv")) Arm(counter.failAt, counter.from);
+    return next(path, mode);
+}
+
+int mkstemp(char* name)
+{
+    static auto next = Next<int (*)(char*)>("mkstemp");
+    const int fd = next(name);
+    if (counter.armAtSave && name && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    return fd;
+}
+
+int mkstemp64(char* name)
+{
+    static auto next = Next<int (*)(char*)>("mkstemp64");
+    const int fd = next(name);
+    if (counter.armAtSave && name && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    return fd;
+}
+
+}  // extern "C"
