@@ -47,7 +47,23 @@ char* NewCellOf(const char* text, size_t length)
 
 }  // namespace
 
-char* NewCell(const char* text) { return NewCellOf(text, std::strlen(text)); }
+char* NewCell(const char* text)
+{
+    char* cell = NewCellOf(text, std::strlen(text));
+    if (!cell) throw std::bad_alloc();
+    return cell;
+}
+
+void AddCell(CSVRow& row, const char* text)
+{
+    char* cell = NewCell(text ? text : "");
+    try {
+        row.Add(cell);
+    } catch (...) {
+        FreeCell(cell);
+        throw;
+    }
+}
 
 void FreeCell(char* cell) { delete[] cell; }
 
@@ -140,7 +156,14 @@ bool SaveCSVFile(CSVTable& table, FILE* file)
 CSVFileRead LoadCSVFile(CSVTable& table, const char* path)
 {
     FILE* file = HostOpen(path, "rt");
-    if (!file) return CSVFileRead::notOpen;
+    if (!file) {
+        // A file that memory could not open is there all the same: saying
+        // that it does not open would send the user looking for it.
+        if (errno != ENOMEM) return CSVFileRead::notOpen;
+        CSVLoad load;
+        load.error = ENOMEM;
+        return RefuseUnread(table, path, load);
+    }
     const CSVLoad load = LoadCSVFile(table, file, ";");
     std::fclose(file);
     return RefuseUnread(table, path, load);
@@ -188,8 +211,9 @@ void FreeCSVData(CSVTable& table)
 
 void SetCellText(char*& cell, const char* text, bool freeOld)
 {
+    char* fresh = NewCell(text ? text : "");
     if (freeOld && cell) FreeCell(cell);
-    cell = NewCell(text ? text : "");
+    cell = fresh;
 }
 
 void SetCellInt(char*& cell, int32_t value, bool freeOld)

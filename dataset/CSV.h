@@ -49,7 +49,7 @@ enum class CSVFileRead { read, notOpen, notText, failed };
 // Reads the whole set, results or best-known-solutions file at path into an
 // empty table, fields separated by ';'. A file that does not open gives
 // notOpen and reads nothing. A file that is not a text table gives notText,
-// one that cannot be read to its end failed; the user is told which
+// one that cannot be read to its end, or that memory could not open, failed; the user is told which
 // (RefuseUnread) and the table is left empty, so that nothing of it is ever
 // written back.
 CSVFileRead LoadCSVFile(CSVTable& table, const char* path);
@@ -78,16 +78,32 @@ bool SaveCSVFile(CSVTable& table, const char* path);
 // can be loaded again.
 void FreeCSVData(CSVTable& table);
 
-// A new cell string holding a copy of text (exactly its length plus one), or
-// null when it cannot be allocated.
+// A table of the operation's own, whose cells are released when it goes, on
+// every path, a failed one included.
+class OwnedCSVTable : public CSVTable {
+public:
+    OwnedCSVTable() = default;
+    OwnedCSVTable(const OwnedCSVTable&) = delete;
+    OwnedCSVTable& operator=(const OwnedCSVTable&) = delete;
+    ~OwnedCSVTable() override { FreeCSVData(*this); }
+};
+
+// A new cell string holding a copy of text (exactly its length plus one).
+// A cell that cannot be allocated throws std::bad_alloc: a table never holds
+// a missing cell where a text was meant, which would be saved as an empty one.
 char* NewCell(const char* text);
+
+// Appends a new cell holding a copy of text ("" for null) to row. Nothing is
+// appended, and nothing kept, when memory runs out (std::bad_alloc).
+void AddCell(CSVRow& row, const char* text);
 
 // Releases a cell string made by the reader, NewCell or a setter.
 void FreeCell(char* cell);
 
 // Replace a cell by a new string: the text itself, "%d" of value, or value
 // with three decimals and a decimal comma (FormatDecimalComma). The old string
-// is released when freeOld is set.
+// is released when freeOld is set. When the new string cannot be allocated
+// the cell keeps its old one and std::bad_alloc is thrown.
 void SetCellText(char*& cell, const char* text, bool freeOld);
 void SetCellInt(char*& cell, int32_t value, bool freeOld);
 void SetCellReal(char*& cell, double value, bool freeOld);

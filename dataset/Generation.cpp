@@ -1,6 +1,9 @@
 #include "dataset/Generation.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "dataset/Initiation.h"
 #include "dataset/Interaction.h"
@@ -17,19 +20,21 @@ inline constexpr int32_t kPattersonFormat = 1;
 // A SAT-based instance cannot be written from the model (its mode
 // combinations live in the SAT part): its file is copied as it is, byte for
 // byte, a byte-order mark included.
+// Memory that runs out throws std::bad_alloc, with nothing written.
 bool CopyInstanceFile(const std::string& source, const std::string& name)
 {
-    FILE* in = std::fopen(HostPath(source.c_str()).c_str(), "rb");
-    if (!in) return false;
-    const bool copied = HostReplaceFile(name.c_str(), [in](FILE* out) {
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(HostPath(source.c_str()).c_str(), "rb"), std::fclose);
+    if (!in) {
+        if (errno == ENOMEM) throw std::bad_alloc();
+        return false;
+    }
+    return HostReplaceFile(name.c_str(), [&in](FILE* out) {
         char buffer[65536];
         size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
             if (std::fwrite(buffer, 1, got, out) != got) return false;
-        return !std::ferror(in);
+        return !std::ferror(in.get());
     });
-    std::fclose(in);
-    return copied;
 }
 
 bool WriteInstanceFile(CRCPSP& engine, const std::string& name)
@@ -48,7 +53,11 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
 {
     if (engine.SATPart().VariableCount() > 0) {
         const std::string name = GeneratedInstanceName(base, id, ".rcs");
-        if (!CopyInstanceFile(instancePath, name)) ShowError("File %s could not be open for writing.", name.c_str());
+        bool copied = false;
+        if (!WithinMemory(engine, [&] { copied = CopyInstanceFile(instancePath, name); }))
+            ShowError("%sInstance %d: not enough memory for this instance.", MessageStart(), id);
+        else if (!copied)
+            ShowError("File %s could not be open for writing.", name.c_str());
         return;
     }
     const std::string name = GeneratedInstanceName(base, id, engine.multiMode ? ".mm" : ".rcp");
@@ -94,9 +103,11 @@ std::string GeneratedInstanceName(const char* base, int32_t id, const char* exte
     return std::string(base ? base : "") + std::to_string(id) + extension;
 }
 
-void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTable)
+namespace {
+
+void GenerateInstances(const char* setFile, const char* base, CSVTable* setTable)
 {
-    CSVTable ownTable;
+    OwnedCSVTable ownTable;
     if (!setTable) {
         if (!LoadSetTable(ownTable, setFile)) return;
     }
@@ -121,5 +132,11 @@ void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTab
 
     // Release the loader's cached set and resource-set files.
     LoadSetInstance(setFile, engine, INT32_MAX, nullptr, nullptr, &table);
-    if (!setTable) FreeCSVData(ownTable);
+}
+
+}  // namespace
+
+void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTable)
+{
+    WithinOperation([&] { GenerateInstances(setFile, base, setTable); });
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "dataset/Interaction.h"
 #include "dataset/SetFile.h"
@@ -44,7 +45,7 @@ void WriteColumnNames(CSVRow& row, bool freeOld)
             if (std::strcmp(CellText(row, c), kSetColumnNames[c]) != 0)
                 SetCellText(row[c], kSetColumnNames[c], freeOld);
         } else {
-            row.Add(NewCell(kSetColumnNames[c]));
+            AddCell(row, kSetColumnNames[c]);
         }
     }
 }
@@ -183,6 +184,37 @@ void WriteRow(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubEmpt
     WriteIndicators(row, engine, reset, owned, counters);
 }
 
+// WriteRow as one step: a row whose figures memory cannot hold keeps every
+// cell it had, as a row whose instance does not load, never some new figures
+// and some old. Replaced strings are released once the whole row is written.
+bool WriteRowWhole(CSVRow& row, CRCPSP& engine, bool reset, bool lbEmpty, bool ubEmpty, CellOwnership owned,
+                   Counters& counters)
+{
+    std::vector<char*> before;
+    bool kept = false;
+    Counters rowCounters;
+    const bool fits = WithinMemory(engine, [&] {
+        before.assign(row.items, row.items + row.count);
+        kept = true;
+        WriteRow(row, engine, reset, lbEmpty, ubEmpty, CellOwnership{false, INT32_MAX}, rowCounters);
+    });
+    const int32_t old = static_cast<int32_t>(before.size());
+    if (!fits) {
+        if (!kept) return false;
+        for (int32_t c = 0; c < row.count; ++c)
+            if (c >= old || row.items[c] != before[static_cast<size_t>(c)]) FreeCell(row.items[c]);
+        for (int32_t c = 0; c < old; ++c) row.items[c] = before[static_cast<size_t>(c)];
+        row.count = old;
+        return false;
+    }
+    for (int32_t c = 0; c < old && c < row.count; ++c)
+        if (row.items[c] != before[static_cast<size_t>(c)] && owned(c)) FreeCell(before[static_cast<size_t>(c)]);
+    counters.newLowerBounds += rowCounters.newLowerBounds;
+    counters.newUpperBounds += rowCounters.newUpperBounds;
+    counters.changes += rowCounters.changes;
+    return true;
+}
+
 // Cuts the record of past uploads off a reset table: after the last row that
 // yielded an instance, the rows of three or more cells stay up to the first
 // shorter row, which goes with everything after it; the table then ends with
@@ -212,9 +244,7 @@ void CutRecordSets(CSVTable& table, int32_t lastInstanceRow, int32_t columnRow, 
         row.count = 0;
     }
     if (r < table.count) table.count = r;
-    CSVRow marker;
-    marker.Add(NewCell("# Record sets:"));
-    table.Add(marker);
+    AddCell(table[table.count], "# Record sets:");
 }
 
 void ReportAndSave(CSVTable& table, const char* setFile, const Counters& counters)
@@ -269,9 +299,11 @@ bool SimplifyInstance(CRCPSP& engine)
     return true;
 }
 
-void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
+namespace {
+
+void InitiateSet(const char* setFile, bool reset, CSVTable* setTable)
 {
-    CSVTable ownTable;
+    OwnedCSVTable ownTable;
     if (!setTable) {
         // A mistyped name is no empty set: nothing is read or created. Nor
         // is a file that is no text table rewritten without what it holds.
@@ -313,7 +345,7 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
         if (row.count < 4 || CellInt(row, kColID) < 1) continue;
         const CellOwnership owned{freeOld, row.count};
         while (row.count < kSetColumnCount) {
-            row.Add(NewCell(kMissingCell));
+            AddCell(row, kMissingCell);
             ++counters.changes;
         }
         const bool lbEmpty = BoundIsEmpty(row, kLB);
@@ -327,8 +359,7 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
         // keeps its cells.
         bool prepared = false;
         if (!WithinMemory(engine, [&] { prepared = PrepareInstance(row, engine, reset); }) ||
-            (prepared &&
-             !WithinMemory(engine, [&] { WriteRow(row, engine, reset, lbEmpty, ubEmpty, owned, counters); }))) {
+            (prepared && !WriteRowWhole(row, engine, reset, lbEmpty, ubEmpty, owned, counters))) {
             ShowError("%sInstance %s: not enough memory for this instance.", MessageStart(), CellText(row, kColID));
             continue;
         }
@@ -346,5 +377,11 @@ void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
     // The set file may change before the next operation of the process reads
     // it: its cached copy and the cached resource-set file go now.
     LoadSetInstance(setFile, engine, INT32_MAX, nullptr, nullptr, &table);
-    if (!setTable) FreeCSVData(ownTable);
+}
+
+}  // namespace
+
+void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
+{
+    WithinOperation([&] { InitiateSet(setFile, reset, setTable); });
 }

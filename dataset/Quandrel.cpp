@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,14 +128,13 @@ void UploadOrGenerate(const std::vector<std::string>& args, const std::string& k
                   keyword == "KORVAX");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// False when only the usage was printed, which ends without a line break.
+bool Run(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args.size() > 4 || !Contains(args[0], ".csv")) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return false;
     }
     if (Contains(args.back(), "dataPath")) {
         TakeDataPath(args.back());
@@ -164,6 +165,23 @@ int main(int argc, char** argv)
         break;
     default:
         break;  // four arguments name no operation
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Each operation guards itself; what allocates around them (the
+    // arguments, the folders) is guarded here, so that no run ends in an
+    // abort.
+    try {
+        if (!Run(argc, argv)) return 0;
+    } catch (const std::bad_alloc&) {
+        std::fputs("\nOut of memory.", stdout);
+    } catch (const std::length_error&) {
+        std::fputs("\nOut of memory.", stdout);
     }
     std::fputs("\n", stdout);
     return 0;

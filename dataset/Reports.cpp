@@ -18,16 +18,6 @@ size_t NameStart(const std::string& path)
     return separator == std::string::npos ? 0 : separator + 1;
 }
 
-// The KORVAX report of a set collects the blocks of every upload: it is
-// added to, never replaced.
-bool AppendToFile(const std::string& path, const std::string& text)
-{
-    FILE* file = HostOpen(path.c_str(), "at");
-    if (!file) return false;
-    const bool written = std::fputs(text.c_str(), file) >= 0;
-    return std::fclose(file) == 0 && written;
-}
-
 // How the message for a report that cannot be saved names it.
 const char* ReportLabel(UploadReports::Kind kind)
 {
@@ -147,32 +137,66 @@ void LBReport::AddBound(const char* ref1, int32_t bound)
     if (parameter >= 1 && instance >= 1) AppendFormat(text_, "  %2d         %2d         %2d\n", parameter, instance, bound);
 }
 
+// One report file and how it is written: replaced whole, or, for the KORVAX
+// report of a set that collects the blocks of every upload, added to.
+struct UploadReports::Report {
+    Kind kind;
+    std::string path;
+    std::string text;
+    std::unique_ptr<HostReplacement> replacement;  // a new or replaced file
+    HostAppender appender;                         // an existing KORVAX report
+    bool prepared = false;
+    bool written = false;
+};
+
+UploadReports::UploadReports() = default;
+UploadReports::~UploadReports() = default;
+
 void UploadReports::Add(Kind kind, const std::string& path, const std::string& text)
 {
     // The KORVAX blocks of one file are appended in one piece, so that a
     // file that cannot take them is said once, not once per claim.
     if (kind == Kind::korvax)
-        for (Report& report : reports_)
-            if (report.kind == kind && report.path == path) {
-                report.text += text;
+        for (std::unique_ptr<Report>& report : reports_)
+            if (report->kind == kind && report->path == path) {
+                report->text += text;
                 return;
             }
-    reports_.push_back({kind, path, text});
+    auto report = std::make_unique<Report>();
+    report->kind = kind;
+    report->path = path;
+    report->text = text;
+    reports_.push_back(std::move(report));
 }
 
-void UploadReports::Write() const
+void UploadReports::Prepare()
 {
-    for (const Report& report : reports_) {
-        const std::string& text = report.text;
-        const bool written =
-            report.kind == Kind::korvax
-                ? AppendToFile(report.path, text)
-                : HostReplaceFile(report.path.c_str(),
-                                  [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; });
-        // The upload is saved by now and will not bring this report again:
-        // the user must learn that it is missing.
-        if (!written)
-            ShowError("%sError: cannot save %s file %s", MessageStart(), ReportLabel(report.kind),
-                      report.path.c_str());
+    for (std::unique_ptr<Report>& report : reports_) {
+        if (report->kind == Kind::korvax && report->appender.Open(report->path.c_str())) {
+            report->prepared = true;
+            continue;
+        }
+        const std::string& text = report->text;
+        report->replacement = std::make_unique<HostReplacement>(report->path.c_str());
+        report->prepared = report->replacement->Prepare(
+            [&text](FILE* file) { return std::fputs(text.c_str(), file) >= 0; });
     }
+}
+
+void UploadReports::Commit()
+{
+    for (std::unique_ptr<Report>& report : reports_)
+        if (report->prepared)
+            report->written =
+                report->replacement ? report->replacement->Commit() : report->appender.Append(report->text);
+}
+
+void UploadReports::SayUnwritten() const
+{
+    // The upload is saved by now and will not bring these reports again: the
+    // user must learn that they are missing.
+    for (const std::unique_ptr<Report>& report : reports_)
+        if (!report->written)
+            ShowError("%sError: cannot save %s file %s", MessageStart(), ReportLabel(report->kind),
+                      report->path.c_str());
 }

@@ -4,6 +4,7 @@
 // instance file name.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,19 +75,27 @@ public:
         lowerBound,  // one file per results file, replaced whole
     };
 
+    UploadReports();
+    UploadReports(const UploadReports&) = delete;
+    UploadReports& operator=(const UploadReports&) = delete;
+    ~UploadReports();
+
     // A KORVAX block joins the blocks already added for its file.
     void Add(Kind kind, const std::string& path, const std::string& text);
-    // Writes every report in the order it was added; each one that cannot
-    // be written is said with its file's name.
-    void Write() const;
+    // Readies every report while the upload's other files are prepared: a
+    // report is written whole to its temporary file, a KORVAX report that
+    // exists is opened for adding to. Memory that runs out throws, and then
+    // no report is written.
+    void Prepare();
+    // Puts every prepared report in place, in the order it was added. Needs
+    // no memory: it runs between the commits of the upload's other files.
+    void Commit();
+    // Says each report that Commit could not write, with its file's name.
+    void SayUnwritten() const;
 
 private:
-    struct Report {
-        Kind kind;
-        std::string path;
-        std::string text;
-    };
-    std::vector<Report> reports_;
+    struct Report;
+    std::vector<std::unique_ptr<Report>> reports_;
 };
 
 // The numbers a PSPLIB instance name carries: "j3010_1.sm" is set "j30",

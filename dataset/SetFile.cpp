@@ -64,18 +64,6 @@ int32_t ReadSetFormat(CSVTable& table, int32_t format)
     return format;
 }
 
-bool WithinMemory(CRCPSP& engine, const std::function<void()>& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    engine.ResetAndFreeKeptRows();
-    return false;
-}
-
 void ResetSetFolders()
 {
     std::strcpy(g_instancePath, kHostDefaultFolder);
@@ -133,11 +121,14 @@ std::string WindowsName(const char* name)
 // (which opens here but reads as nothing), so that its folder is asked for.
 FILE* OpenSetRowFile(const std::string& path)
 {
+    // errno tells the caller whether memory ran out: not for a long name.
+    errno = 0;
     if (path.size() >= static_cast<size_t>(kFolderSize)) return nullptr;
     FILE* file = HostOpen(path.c_str(), "rt");
     struct stat info;
     if (file && fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode)) {
         std::fclose(file);
+        errno = 0;
         return nullptr;
     }
     return file;
@@ -292,6 +283,13 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
             caches.resourceState = read ? ResourceCacheState::read : ResourceCacheState::givenUp;
             return read;
         }
+        if (errno == ENOMEM) {
+            // Not a missing file: its folder is not asked for, and the file
+            // is tried again for the next row.
+            caches.ForgetResourceSet();
+            SayRowFileUnread(instance, path, true);
+            return false;
+        }
         caches.resourceState = ResourceCacheState::missing;
         if (!AskFolder(FolderKind::resource, instance, path.c_str(), g_resourcePath)) {
             caches.resourceState = ResourceCacheState::givenUp;
@@ -308,6 +306,34 @@ void ForgetSetCaches()
     FreeCSVData(caches.setTable);
     caches.ForgetResourceSet();
     caches.stale = true;
+}
+
+bool WithinMemory(CRCPSP& engine, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    engine.ResetAndFreeKeptRows();
+    // The resource set of the failed row may be what filled the memory; an
+    // instance that fits alone must fit after it.
+    Caches().ForgetResourceSet();
+    return false;
+}
+
+bool WithinOperation(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    ForgetSetCaches();
+    ShowError("%sOut of memory.", MessageStart());
+    return false;
 }
 
 int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
@@ -368,6 +394,10 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
                 return 0;
             }
             break;
+        }
+        if (errno == ENOMEM) {
+            SayRowFileUnread(instance, path, true);
+            return 0;
         }
         if (!AskFolder(FolderKind::instance, instance, path.c_str(), g_instancePath)) return 0;
     }

@@ -101,6 +101,14 @@ void ForgetSetCaches();
 // that the row fails and the rows after it go on.
 bool WithinMemory(CRCPSP& engine, const std::function<void()>& step);
 
+// Runs one whole operation of the dataset manager (a reset, an upload, a
+// generation, a subset). Memory that runs out where no guard of a row
+// catches it ends the operation: the cached set and resource-set files are
+// forgotten and "Out of memory." is said. The operations write their files
+// last, so what was not written by then stays as it was. False when memory
+// ran out.
+bool WithinOperation(const std::function<void()>& operation);
+
 // Loads the instance of set row row into engine: the instance file named by
 // Ref1, then the resource set named by Ref2 and Ref3, then preprocessing.
 // setTable, when given, is used instead of reading the set file. Missing

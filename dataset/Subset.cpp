@@ -124,12 +124,13 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSelection& selection)
     return kept;
 }
 
-bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selectionText)
+namespace {
+
+bool CutSubset(const char* setFile, const char* newSetFile, const char* selectionText)
 {
-    CSVTable table;
+    OwnedCSVTable table;
     if (!LoadSetTable(table, setFile)) return false;
     if (SameFile(setFile, newSetFile)) {
-        FreeCSVData(table);
         ShowError("%sSubset file %s is the set file %s itself: a subset is written to a file of its own.",
                   MessageStart(), newSetFile, setFile);
         return false;
@@ -160,6 +161,14 @@ bool GenerateSubset(const char* setFile, const char* newSetFile, const char* sel
     else
         ShowMessage("%sFile %s cannot be open.", start, newSetFile);
     ShowReport();
-    FreeCSVData(table);
+    return saved;
+}
+
+}  // namespace
+
+bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selectionText)
+{
+    bool saved = false;
+    WithinOperation([&] { saved = CutSubset(setFile, newSetFile, selectionText); });
     return saved;
 }

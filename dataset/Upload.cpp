@@ -32,13 +32,6 @@ bool IsType(const CSVRow& row, const char* type) { return std::strcmp(CellText(r
 bool ClaimsUB(const CSVRow& row) { return IsType(row, "optimal") || IsType(row, "heuristic"); }
 bool ClaimsLB(const CSVRow& row) { return IsType(row, "optimal") || IsType(row, "lower bound"); }
 
-// A new cell of its own for the table, a copy of text.
-void AddCell(CSVRow& row, const char* text)
-{
-    char* cell = NewCell(text ? text : "");
-    if (cell) row.Add(cell);
-}
-
 bool FileExists(const std::string& path)
 {
     struct stat info;
@@ -374,11 +367,16 @@ bool UploadRun::Save()
         bksReplacement = std::make_unique<HostReplacement>(bksName_.c_str());
         saved = bksReplacement->Prepare([this](FILE* file) { return bks_.Save(file); }) && saved;
     }
+    // The reports are readied with the files they report on, before any
+    // file is put in place: memory that runs out for one of them leaves
+    // every file as it was.
+    if (saved) reports_.Prepare();
     // The solutions first: a new solution whose bound did not reach the set
     // file is found improving again by the next upload, while a bound whose
     // solution was lost could never be shown again.
     saved = saved && (!bksReplacement || bksReplacement->Commit());
     saved = saved && setReplacement.Commit();
+    if (saved) reports_.Commit();
     if (saved)
         ShowMessage("\nResults saved in %s", setFile_.c_str());
     else
@@ -407,17 +405,16 @@ void UploadRun::Summarise()
         if (c.closedAnalysed > 0) ShowMessage("\n %d previous closed instances analysed", c.closedAnalysed);
         if (c.newClosed > 0) ShowMessage("\n %d new closed instances", c.newClosed);
         if (c.openUpdated > 0) ShowMessage("\n %d open instances updates (upper and lower bounds)", c.openUpdated);
+        // The reports tell what entered the record: they are written with
+        // the saved files and never without them.
+        if (lbReport_.IsStarted())
+            reports_.Add(UploadReports::Kind::lowerBound, lbReport_.Path(), lbReport_.Text());
         saved = Save();
     }
     ShowReport();
-    // The reports tell what entered the record: they follow the saved files
-    // and nothing else. One that cannot be written is said after the box
-    // that says the files were saved, as the console prints it.
-    if (saved) {
-        if (lbReport_.IsStarted())
-            reports_.Add(UploadReports::Kind::lowerBound, lbReport_.Path(), lbReport_.Text());
-        reports_.Write();
-    }
+    // A report that cannot be written is said after the box that says the
+    // files were saved, as the console prints it.
+    if (saved) reports_.SayUnwritten();
     if (checkId_ < 1) ReportPerformance(tables_);
 }
 
@@ -553,6 +550,10 @@ int32_t NewReferenceNumber(const CSVTable& setTable, int32_t firstInstanceRow)
 bool UploadResults(const char* setFile, const char* resultsFile, bool validate, int32_t checkId, bool psplib,
                    bool korvax, CSVTable* setTable, CSVTable* resultsTable)
 {
-    UploadRun run(setFile, resultsFile, validate, checkId, psplib, korvax, setTable, resultsTable);
-    return run.Run();
+    bool result = false;
+    WithinOperation([&] {
+        UploadRun run(setFile, resultsFile, validate, checkId, psplib, korvax, setTable, resultsTable);
+        result = run.Run();
+    });
+    return result;
 }

@@ -26,6 +26,8 @@ FILE* HostOpen(const char* path, const char* mode)
     for (const char* c = mode; *c; ++c)
         if (*c != 't') m += *c;
     FILE* file = std::fopen(HostPath(path).c_str(), m.c_str());
+    // The caller tells a file that is not there from memory that ran out.
+    const int error = errno;
     if (file && m[0] == 'r') {
         // The first byte is looked at and put back: a stream that cannot be
         // wound back (a pipe) loses nothing unless it starts as a mark does.
@@ -37,6 +39,7 @@ FILE* HostOpen(const char* path, const char* mode)
             if (!(std::fread(rest, 1, 2, file) == 2 && rest[0] == 0xBB && rest[1] == 0xBF)) std::rewind(file);
         }
     }
+    if (!file) errno = error;
     return file;
 }
 
@@ -208,10 +211,16 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
     }
 
     // Beside the file, named after it and after this process, so that a
-    // person sees what it belongs to and a later run can tell its own.
-    std::string temp = target_ + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
+    // person sees what it belongs to and a later run can tell its own. Every
+    // name is made before the file is: from its creation on, nothing that
+    // could fail for memory stands between it and its removal.
+    folder_ = FolderOf(target_);
+    temp_ = target_ + ".tmp-" + std::to_string(getpid()) + "-XXXXXX";
+    int fd = mkstemp(temp_.data());
+    if (fd < 0) {
+        temp_.clear();
+        return false;
+    }
 
     // mkstemp creates the file for its owner only; the new file takes the
     // old one's owner, group and mode (as far as the system permits), or
@@ -231,12 +240,21 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
     const bool inPlace = exists && old.st_nlink > 1;
     FILE* file = fdopen(fd, inPlace ? "w+" : "w");
     if (!file) {
+        const bool outOfMemory = errno == ENOMEM;
         close(fd);
-        unlink(temp.c_str());
+        Discard();
+        // Not a file that cannot be written: the caller says memory.
+        if (outOfMemory) throw std::bad_alloc();
         return false;
     }
-    temp_ = temp;
-    bool ok = write(file);
+    bool ok = false;
+    try {
+        ok = write(file);
+    } catch (...) {
+        std::fclose(file);
+        Discard();
+        throw;
+    }
     ok = std::fflush(file) == 0 && ok;
     ok = !std::ferror(file) && ok;
     ok = fsync(fileno(file)) == 0 && ok;
@@ -272,8 +290,35 @@ bool HostReplacement::Commit()
     // The new file is in place: a folder that cannot be flushed does not
     // make the replacement undone, and saying so would leave a caller that
     // replaces two files believing the first one unchanged.
-    SyncFolder(FolderOf(target_));
+    SyncFolder(folder_);
     return true;
+}
+
+HostAppender::~HostAppender()
+{
+    if (fd_ >= 0) close(fd_);
+}
+
+bool HostAppender::Open(const char* path)
+{
+    if (fd_ >= 0) return false;
+    fd_ = open(HostPath(path).c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool HostAppender::Append(const std::string& text)
+{
+    if (fd_ < 0) return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = close(fd_) == 0 && ok;
+    fd_ = -1;
+    return ok;
 }
 
 int32_t HostClock()

@@ -68,17 +68,43 @@ public:
     ~HostReplacement();
 
     // Writes the temporary file; false when it could not be written whole.
+    // Memory that runs out (the stream cannot be made, or write throws)
+    // throws std::bad_alloc, or what write threw, once the temporary file is
+    // removed: the file stays as it was, on every path.
     bool Prepare(const std::function<bool(FILE*)>& write);
     // Puts the prepared text in the file's place; false when it was not
-    // prepared or could not be put there.
+    // prepared or could not be put there. Needs no memory, so that files
+    // prepared together are committed together.
     bool Commit();
 
 private:
     void Discard();
 
     std::string target_;       // the file a symbolic link names
+    std::string folder_;       // its folder, flushed after the rename
     std::string temp_;
     FILE* inPlaceFile_ = nullptr;  // the prepared text of a file with further hard links
+};
+
+// Text added to the end of a file that exists, in two steps like a
+// replacement: Open readies the file while the other files of a change are
+// prepared, Append adds the whole text when they are committed and needs no
+// memory. An appender that is not used leaves the file as it was.
+class HostAppender {
+public:
+    HostAppender() = default;
+    HostAppender(const HostAppender&) = delete;
+    HostAppender& operator=(const HostAppender&) = delete;
+    ~HostAppender();
+
+    // Opens the file at path for adding to; false when it is not there or
+    // cannot be written. Nothing is created.
+    bool Open(const char* path);
+    // Adds the text at the end; false when not every byte reached the file.
+    bool Append(const std::string& text);
+
+private:
+    int fd_ = -1;
 };
 
 // Milliseconds of a monotonic process clock, truncated to 32 bits.
