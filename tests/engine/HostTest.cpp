@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -213,6 +214,78 @@ TEST(Host, ReplaceFileThatFailsLeavesTheOldFile)
 
     EXPECT_FALSE(HostReplaceFile("", [](FILE*) { return true; }));
     EXPECT_FALSE(HostReplaceFile((folder + "/no such folder/x.csv").c_str(), [](FILE*) { return true; }));
+    std::remove(path.c_str());
+    rmdir(folder.c_str());
+}
+
+namespace {
+
+std::vector<std::string> SortedEntries(const std::string& folder)
+{
+    std::vector<std::string> names = FolderEntries(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+// Memory that runs out while the text is written (the writer throws) leaves
+// the old file and no temporary file, and the failure reaches the caller.
+// Files replaced together stay as they were when a later one fails so.
+TEST(Host, ReplaceFileWhoseWriterThrowsLeavesNothingBehind)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/set.csv";
+    const std::string other = folder + "/set_BKS.csv";
+    WriteBytes(path, "old\n");
+    WriteBytes(other, "old bks\n");
+    EXPECT_THROW(HostReplaceFile(path.c_str(),
+                                 [](FILE* file) -> bool {
+                                     std::fputs("half written", file);
+                                     throw std::bad_alloc();
+                                 }),
+                 std::bad_alloc);
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(SortedEntries(folder), (std::vector<std::string>{"set.csv", "set_BKS.csv"}));
+
+    {
+        HostReplacement first(other.c_str());
+        ASSERT_TRUE(first.Prepare([](FILE* file) { return std::fputs("new bks\n", file) != EOF; }));
+        HostReplacement second(path.c_str());
+        EXPECT_THROW(second.Prepare([](FILE*) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+    }
+    EXPECT_EQ(ReadAll(other), (std::vector<std::string>{"old bks"}));
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(SortedEntries(folder), (std::vector<std::string>{"set.csv", "set_BKS.csv"}));
+    std::remove(path.c_str());
+    std::remove(other.c_str());
+    rmdir(folder.c_str());
+}
+
+// An appender adds to a file that is there, and only once told to: one that
+// is opened and dropped, or one whose file is missing, changes nothing.
+TEST(Host, AppenderAddsOnlyWhenCommittedAndCreatesNothing)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/report.txt";
+    WriteBytes(path, "block 1\n");
+    {
+        HostAppender dropped;
+        ASSERT_TRUE(dropped.Open(path.c_str()));
+    }
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"block 1"}));
+    HostAppender appender;
+    ASSERT_TRUE(appender.Open(path.c_str()));
+    EXPECT_TRUE(appender.Append("block 2\n"));
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{"block 1", "block 2"}));
+    EXPECT_FALSE(appender.Append("again\n"));
+
+    HostAppender missing;
+    EXPECT_FALSE(missing.Open((folder + "/none.txt").c_str()));
+    EXPECT_FALSE(missing.Append("text\n"));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"report.txt"}));
     std::remove(path.c_str());
     rmdir(folder.c_str());
 }
