@@ -2,6 +2,7 @@
 
 #include <wx/msgdlg.h>
 
+#include "engine/Host.h"
 #include "gui/Icons.h"
 #include "gui/WindowInteraction.h"
 
@@ -26,3 +27,5 @@ void ShowBoxWithoutParent(const wxString& caption, const wxString& text)
     CloseProgress();
     wxMessageBox(text, caption, wxOK | wxCENTRE);
 }
+
+OpenedFile OpenToRead(const std::string& path) { return OpenedFile(HostOpen(path.c_str(), "rt"), std::fclose); }

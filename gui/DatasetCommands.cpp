@@ -13,6 +13,8 @@
 // edited those files in between.
 #include <strings.h>
 
+#include <utility>
+
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/log.h>
@@ -74,6 +76,17 @@ bool ReadsAsTextTable(const std::string& path)
     return read;
 }
 
+// Hands every row of from, cells and all, to the empty table to, and to's
+// storage to from. Nothing is allocated: a table that memory cannot copy
+// never ends up half in one table and half in the other, with cells that
+// both would free.
+void TakeRows(CSVTable& to, CSVTable& from)
+{
+    std::swap(to.items, from.items);
+    std::swap(to.allocated, from.allocated);
+    std::swap(to.count, from.count);
+}
+
 // The file a generated instance name starts with: the chosen folder, one
 // separator, the prefix.
 std::string BasePath(const std::string& folder, const std::string& prefix)
@@ -101,7 +114,7 @@ void MyFrame::ReleaseDatasetLines()
 
 bool MyFrame::ReplaceDataset(const std::string& path)
 {
-    CSVTable fresh;
+    OwnedCSVTable fresh;
     if (!LoadSetTable(fresh, path.c_str())) return false;
     if (!ColumnRowsRead(fresh)) {
         FreeCSVData(fresh);
@@ -111,160 +124,177 @@ bool MyFrame::ReplaceDataset(const std::string& path)
         return false;
     }
     ReleaseDatasetLines();
-    // The rows move over with their cells; fresh then releases only its
-    // own pointer arrays.
-    datasetLines = fresh;
+    // The rows move over with their cells; fresh then holds the old, empty
+    // rows.
+    TakeRows(datasetLines, fresh);
     FillDatasetModels();
     DatasetName() = path;
     return true;
 }
 
+void MyFrame::ShowDatasetAfter(bool changed, const std::string& path)
+{
+    if (changed ? ReplaceDataset(path) : FillDatasetModels()) return;
+    ReleaseDatasetLines();
+    DatasetName().clear();
+}
+
 void MyFrame::OnDataset(wxCommandEvent&)
 {
-    CommandScope command;
-    wxFileDialog dialog(this, "Open dataset file", wxString(), wxString(), "CSV files (*.csv)|*.csv", wxFD_OPEN,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
-    dialog.Centre(wxBOTH);
-    dialog.SetDirectory(wxGetHomeDir());
-    wxString chosen;
-    if (ChoosePath(dialog, chosen) != wxID_OK) return;
-    const std::string path = NarrowPath(chosen);
-    FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) {
-        ShowError("Cannot open %s file.", static_cast<const char*>(chosen.utf8_str()));
-        return;
-    }
+    RunCommand("Message", kDatasetPage, [this] {
+        wxFileDialog dialog(this, "Open dataset file", wxString(), wxString(), "CSV files (*.csv)|*.csv", wxFD_OPEN,
+                            wxDefaultPosition, wxDefaultSize, "filedlg");
+        dialog.Centre(wxBOTH);
+        dialog.SetDirectory(wxGetHomeDir());
+        wxString chosen;
+        if (ChoosePath(dialog, chosen) != wxID_OK) return;
+        const std::string path = NarrowPath(chosen);
+        OpenedFile file = OpenToRead(path);
+        if (!file) {
+            ShowError("Cannot open %s file.", static_cast<const char*>(chosen.utf8_str()));
+            return;
+        }
 
-    ForgetSetCaches();
-    ShowProgress();
-    const bool loaded = LoadDatasetTables(file, path);
-    std::fclose(file);
-    if (!loaded) {
-        DatasetName().clear();
+        ForgetSetCaches();
+        ShowProgress();
+        const bool loaded = LoadDatasetTables(file.get(), path);
+        file.reset();
+        if (!loaded) {
+            DatasetName().clear();
+            UpdateStatus();
+            wxLogMessage("Dataset file NOT loaded: %s", WindowText(path));
+            return;
+        }
+        DatasetName() = path;
         UpdateStatus();
-        wxLogMessage("Dataset file NOT loaded: %s", WindowText(path));
-        return;
-    }
-    DatasetName() = path;
-    UpdateStatus();
-    wxLogMessage("Dataset file loaded: %s", WindowText(path));
+        wxLogMessage("Dataset file loaded: %s", WindowText(path));
 
-    // The initiation completes the window's own lines and saves them.
-    ReplacedCells replaced(datasetLines);
-    InitiateLBUB(path.c_str(), false, &datasetLines);
-    replaced.Collect(datasetLines);
-    if (!FillDatasetModels()) {
-        DatasetName().clear();
+        // The initiation completes the window's own lines and saves them.
+        ReplacedCells replaced(datasetLines);
+        InitiateLBUB(path.c_str(), false, &datasetLines);
+        replaced.Collect();
+        ShowDatasetAfter(replaced.Changed(), path);
         UpdateStatus();
-    }
+    });
 }
 
 void MyFrame::OnResetDataset(wxCommandEvent&)
 {
-    CommandScope command;
-    if (NeedsDataset("Command Reset Dataset.", "It is required to open a dataset first before reset it.")) return;
-    ForgetSetCaches();
-    const std::string setFile = DatasetName();
-    // A set file that no longer opens, or is no longer a text table, is said
-    // once, here; the reset would refuse it too.
-    if (!ReadsAsTextTable(setFile)) return;
-    ShowProgress();
-    InitiateLBUB(setFile.c_str(), true);
-    // The reset worked on a table of its own: when its file cannot be read
-    // back, the page still shows this set as it was, and the box says why.
-    ReplaceDataset(setFile);
-    UpdateStatus();
+    RunCommand("Message", kDatasetPage, [this] {
+        if (NeedsDataset("Command Reset Dataset.", "It is required to open a dataset first before reset it.")) return;
+        ForgetSetCaches();
+        const std::string setFile = DatasetName();
+        // A set file that no longer opens, or is no longer a text table, is
+        // said once, here; the reset would refuse it too.
+        if (!ReadsAsTextTable(setFile)) return;
+        ShowProgress();
+        InitiateLBUB(setFile.c_str(), true);
+        // The reset worked on a table of its own: when its file cannot be
+        // read back, the page still shows this set as it was, and the box
+        // says why.
+        ReplaceDataset(setFile);
+        UpdateStatus();
+    });
 }
 
 void MyFrame::OnGenerateInstances(wxCommandEvent&)
 {
-    CommandScope command;
-    const wxString workingFolder = wxGetCwd();
-    if (NeedsDataset("Command Generate instances.", "It is required to open a dataset first before generate instances.",
-                     "generateIcon"))
-        return;
-    wxDirDialog folderDialog(this, "Select path to save files", workingFolder, 0, wxDefaultPosition, wxDefaultSize,
-                             "wxDirCtrl");
-    folderDialog.SetIcon(NamedIcon("generateIcon"));
-    wxString folder;
-    if (ChoosePath(folderDialog, folder) != wxID_OK) return;
-    wxTextEntryDialog prefixDialog(this, "Specify the prefix of the instances:", "Prefix", "Instance",
-                                   wxOK | wxCANCEL);
-    prefixDialog.SetIcon(NamedIcon("generateIcon"));
-    if (prefixDialog.ShowModal() != wxID_OK) return;
+    RunCommand("Message", kDatasetPage, [this] {
+        const wxString workingFolder = wxGetCwd();
+        if (NeedsDataset("Command Generate instances.",
+                         "It is required to open a dataset first before generate instances.", "generateIcon"))
+            return;
+        wxDirDialog folderDialog(this, "Select path to save files", workingFolder, 0, wxDefaultPosition,
+                                 wxDefaultSize, "wxDirCtrl");
+        folderDialog.SetIcon(NamedIcon("generateIcon"));
+        wxString folder;
+        if (ChoosePath(folderDialog, folder) != wxID_OK) return;
+        wxTextEntryDialog prefixDialog(this, "Specify the prefix of the instances:", "Prefix", "Instance",
+                                       wxOK | wxCANCEL);
+        prefixDialog.SetIcon(NamedIcon("generateIcon"));
+        if (prefixDialog.ShowModal() != wxID_OK) return;
 
-    ForgetSetCaches();
-    ShowProgress();
-    const std::string base = BasePath(NarrowPath(folder), NarrowPath(prefixDialog.GetValue()));
-    const std::string setFile = DatasetName();
-    ReplacedCells replaced(datasetLines);
-    GenerateInstanceSet(setFile.c_str(), base.c_str(), &datasetLines);
-    replaced.Collect(datasetLines);
-    FillDatasetModels();
+        ForgetSetCaches();
+        ShowProgress();
+        const std::string base = BasePath(NarrowPath(folder), NarrowPath(prefixDialog.GetValue()));
+        const std::string setFile = DatasetName();
+        ReplacedCells replaced(datasetLines);
+        GenerateInstanceSet(setFile.c_str(), base.c_str(), &datasetLines);
+        replaced.Collect();
+        ShowDatasetAfter(replaced.Changed(), setFile);
+        UpdateStatus();
+    });
 }
 
 void MyFrame::OnSubset(wxCommandEvent&)
 {
-    CommandScope command;
-    if (NeedsDataset("Command Subset.", "It is required to open a dataset first before generate a subset.",
-                     "subsetIcon"))
-        return;
-    wxTextEntryDialog selectionDialog(this, kSubsetHelp, "Specify instances on subset", "open", wxOK | wxCANCEL);
-    selectionDialog.SetIcon(NamedIcon("subsetIcon"));
-    if (selectionDialog.ShowModal() != wxID_OK) return;
-    wxFileDialog saveDialog(this, "Save subset dataset file", wxString(), wxString(), kSetWildcard,
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-    saveDialog.SetFilterIndex(1);
-    saveDialog.SetIcon(NamedIcon("subsetIcon"));
-    wxString chosen;
-    if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
+    RunCommand("Message", kDatasetPage, [this] {
+        if (NeedsDataset("Command Subset.", "It is required to open a dataset first before generate a subset.",
+                         "subsetIcon"))
+            return;
+        wxTextEntryDialog selectionDialog(this, kSubsetHelp, "Specify instances on subset", "open",
+                                          wxOK | wxCANCEL);
+        selectionDialog.SetIcon(NamedIcon("subsetIcon"));
+        if (selectionDialog.ShowModal() != wxID_OK) return;
+        wxFileDialog saveDialog(this, "Save subset dataset file", wxString(), wxString(), kSetWildcard,
+                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+        saveDialog.SetFilterIndex(1);
+        saveDialog.SetIcon(NamedIcon("subsetIcon"));
+        wxString chosen;
+        if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
 
-    ForgetSetCaches();
-    const std::string newSetFile = NarrowPath(chosen);
-    const std::string selection(selectionDialog.GetValue().utf8_str());
-    const std::string setFile = DatasetName();
-    // The subset shows its own report; one that was not written leaves the
-    // open set as it was.
-    if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) ReplaceDataset(newSetFile);
-    UpdateStatus();
+        ForgetSetCaches();
+        const std::string newSetFile = NarrowPath(chosen);
+        const std::string selection(selectionDialog.GetValue().utf8_str());
+        const std::string setFile = DatasetName();
+        // The subset shows its own report; one that was not written leaves
+        // the open set as it was.
+        if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) ReplaceDataset(newSetFile);
+        UpdateStatus();
+    });
 }
 
+// The template is written by the window itself: memory that runs out while
+// it is written reaches the command's guard, with nothing written.
 void MyFrame::OnNewDataset(wxCommandEvent&)
 {
-    CommandScope command;
-    wxTextEntryDialog countDialog(this, "Specify the number of instances for the new dataset.", "New dataset file",
-                                  "100", wxOK | wxCANCEL);
-    if (countDialog.ShowModal() != wxID_OK) return;
-    int32_t count = 0;
-    if (!ReadInstanceCount(std::string(countDialog.GetValue().utf8_str()), count)) {
-        ShowCommandMessage(this, "New dataset file",
-                           wxString::Format("The number of instances must be a whole number from 1 to %d.",
-                                            kMaxNewInstances));
-        return;
-    }
-    wxFileDialog saveDialog(this, "Save dataset file", wxString(), wxString(), kSetWildcard,
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
-    saveDialog.SetFilterIndex(1);
-    wxString chosen;
-    if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
+    RunCommand("New dataset file", kDatasetPage, [this] {
+        wxTextEntryDialog countDialog(this, "Specify the number of instances for the new dataset.",
+                                      "New dataset file", "100", wxOK | wxCANCEL);
+        if (countDialog.ShowModal() != wxID_OK) return;
+        int32_t count = 0;
+        if (!ReadInstanceCount(std::string(countDialog.GetValue().utf8_str()), count)) {
+            ShowCommandMessage(this, "New dataset file",
+                               wxString::Format("The number of instances must be a whole number from 1 to %d.",
+                                                kMaxNewInstances));
+            return;
+        }
+        wxFileDialog saveDialog(this, "Save dataset file", wxString(), wxString(), kSetWildcard,
+                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+        saveDialog.SetFilterIndex(1);
+        wxString chosen;
+        if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
 
-    const std::string path = NarrowPath(chosen);
-    if (path.empty() ||
-        !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); })) {
-        ShowBoxWithoutParent("New dataset file",
-                             wxString::Format("The dataset file %s could not be created.", chosen));
-        return;
-    }
-    ShowBoxWithoutParent("New dataset file", wxString::Format(kNewDatasetText, WindowText(path)));
-    ForgetSetCaches();
-    ReplaceDataset(path);
-    UpdateStatus();
+        const std::string path = NarrowPath(chosen);
+        if (path.empty() ||
+            !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); })) {
+            ShowBoxWithoutParent("New dataset file",
+                                 wxString::Format("The dataset file %s could not be created.", chosen));
+            return;
+        }
+        ShowBoxWithoutParent("New dataset file", wxString::Format(kNewDatasetText, WindowText(path)));
+        ForgetSetCaches();
+        ReplaceDataset(path);
+        UpdateStatus();
+    });
 }
 
 void MyFrame::OnNotSimplify(wxCommandEvent&)
 {
-    notSimplify = !notSimplify;
-    datasetMenu->Check(ID_NOT_SIMPLIFY, notSimplify);
-    notSimplifyBox->SetValue(notSimplify);
-    g_simplify = notSimplify ? 0 : 1;
+    RunCommand("Message", kNoPage, [this] {
+        notSimplify = !notSimplify;
+        datasetMenu->Check(ID_NOT_SIMPLIFY, notSimplify);
+        notSimplifyBox->SetValue(notSimplify);
+        g_simplify = notSimplify ? 0 : 1;
+    });
 }

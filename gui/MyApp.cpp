@@ -3,6 +3,7 @@
 #include <wx/log.h>
 
 #include "gui/MyFrame.h"
+#include "gui/WindowInteraction.h"
 
 bool MyApp::OnInit()
 {
@@ -11,5 +12,15 @@ bool MyApp::OnInit()
     wxLog::SetLogLevel(wxLOG_Info);
     auto* frame = new MyFrame(nullptr, "Quandrel", 40, 40, 800, 600);
     frame->Show(true);
+    return true;
+}
+
+bool MyApp::OnExceptionInMainLoop()
+{
+    if (!HandlingMemoryFailure()) return wxApp::OnExceptionInMainLoop();
+    if (g_mainFrame)
+        g_mainFrame->RecoverFromMemoryFailure("Message", MyFrame::kBothPages);
+    else
+        ShowOutOfMemory("Message");
     return true;
 }

@@ -194,9 +194,17 @@ wxPanel* MyFrame::BuildResultsPage()
     return page;
 }
 
-void MyFrame::OnQuit(wxCommandEvent&) { Close(true); }
+void MyFrame::OnQuit(wxCommandEvent&)
+{
+    RunCommand("Message", kNoPage, [this] { Close(true); });
+}
 
 void MyFrame::OnAbout(wxCommandEvent&)
+{
+    RunCommand("Message", kNoPage, [] { ShowAbout(); });
+}
+
+void MyFrame::ShowAbout()
 {
     wxAboutDialogInfo info;
     info.SetName("Quandrel");

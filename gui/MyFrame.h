@@ -4,10 +4,13 @@
 //
 // Commands plug in as handlers of this class: a menu item and the button or
 // check box of a page share one command identifier, and the event table in
-// MyFrame.cpp binds each identifier to its handler.
+// MyFrame.cpp binds each identifier to its handler. Every handler runs its
+// work through RunCommand, whose guard (CommandGuard.cpp) turns memory that
+// runs out into a box.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <wx/button.h>
@@ -115,6 +118,23 @@ public:
 
     MyListModel* Model(int index) const { return static_cast<MyListModel*>(tables[index]->GetModel()); }
 
+    // The pages a command may change, for RunCommand.
+    enum Pages { kNoPage = 0, kDatasetPage = 1, kResultsPage = 2, kBothPages = 3 };
+    // Runs body, the work of a command, in the command's scope (CommandScope).
+    // Memory that runs out in it (HandlingMemoryFailure) ends the command,
+    // never the program and never through the toolkit's event loop:
+    // RecoverFromMemoryFailure(caption, pages).
+    void RunCommand(const char* caption, int pages, const std::function<void()>& body);
+    // What follows memory that ran out in a command that may have changed
+    // pages: those pages are emptied and their lines freed (nothing may paint
+    // a cell an operation replaced, and the memory goes back), the box says
+    // "Out of memory." under caption, with the progress dialog closed, and
+    // each of those pages shows its file again as it is on disk, an operation
+    // having perhaps changed lines it could then not save. A page whose file
+    // cannot be read back stays empty, its name cleared, rather than half
+    // built. Never throws.
+    void RecoverFromMemoryFailure(const char* caption, int pages) noexcept;
+
     // The window's state; the command handlers of both pages and the tests
     // read it.
     wxStaticText* datasetStatus = nullptr;
@@ -142,6 +162,7 @@ public:
     wxCheckBox* notSimplifyBox = nullptr;
 
 private:
+    static void ShowAbout();
     void BuildMenus();
     void BuildLogPane();
     wxPanel* BuildDatasetPage();
@@ -168,8 +189,26 @@ private:
     // Empties the Dataset models, then releases every cell of the dataset
     // lines.
     void ReleaseDatasetLines();
+    // After an operation on the dataset lines that changed (or not) their
+    // cells (ReplacedCells::Changed): the page shows the lines when nothing
+    // changed, else the set file at path as stored, since the operation saved
+    // what it changed or could not and said so. A set that cannot be shown
+    // closes the page, so that changes never saved are never saved later.
+    void ShowDatasetAfter(bool changed, const std::string& path);
+    // Reads the results file at path into the Results page (LoadResultsTables);
+    // a box says so when it does not open.
+    bool ReadResultsFile(const std::string& path);
+    // EmptyPage that never throws: a model that cannot tell its control is
+    // still emptied, and shows nothing (MyListModel reads no row it lacks).
+    void ClearPage(int firstTable, CSVTable& lines) noexcept;
+    // Shows the page's file again after a memory failure; see
+    // RecoverFromMemoryFailure.
+    void ReloadDatasetPage() noexcept;
+    void ReloadResultsPage() noexcept;
     // The dataset's file name, the only one a command may change.
     std::string& DatasetName() { return Model(kDatasetInfoTable)->fileName; }
+    // Sets both report options, their menu items and check boxes.
+    void SetReportOptions(bool psplib, bool korvax);
     // Runs the upload (a check when checkId is 1 or more) on the window's
     // lines, then shows the set file as it is on disk and the results lines
     // again, whatever the upload did.

@@ -85,10 +85,14 @@ wxString MyListModel::CellValue(const CSVRow& row, unsigned int column) const
 void MyListModel::GetValueByRow(wxVariant& value, unsigned int row, unsigned int column) const
 {
     if (row >= static_cast<unsigned int>(rows.count) || column >= static_cast<unsigned int>(columnCount)) {
-        value = wxString();
+        value = emptyText_;
         return;
     }
-    value = CellValue(rows.items[row], column);
+    try {
+        value = CellValue(rows.items[row], column);
+    } catch (...) {
+        value = emptyText_;
+    }
 }
 
 bool MyListModel::SetValueByRow(const wxVariant&, unsigned int, unsigned int) { return false; }

@@ -18,6 +18,9 @@ public:
 
     unsigned int GetColumnCount() const override;
     wxString GetColumnType(unsigned int column) const override;
+    // The control asks from its paint, inside the toolkit's C code, which no
+    // exception may cross: a text that memory cannot hold shows empty, and
+    // so does any text that cannot be made.
     void GetValueByRow(wxVariant& value, unsigned int row, unsigned int column) const override;
     bool SetValueByRow(const wxVariant& value, unsigned int row, unsigned int column) override;
     bool GetAttrByRow(unsigned int row, unsigned int column, wxDataViewItemAttr& attribute) const override;
@@ -41,6 +44,9 @@ public:
 
 private:
     CSVTable rows;
+    // An empty text, made with the model: shared with a value it is given to,
+    // so that giving it allocates nothing.
+    const wxVariant emptyText_{wxString()};
 
     // The text of cell column of row r, for the window.
     wxString CellValue(const CSVRow& row, unsigned int column) const;

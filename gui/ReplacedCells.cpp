@@ -1,7 +1,7 @@
 #include "gui/ReplacedCells.h"
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -24,19 +24,38 @@ std::vector<char*> SortedCells(const std::vector<const CSVTable*>& tables)
 
 ReplacedCells::ReplacedCells(const CSVTable& table) : ReplacedCells(std::vector<const CSVTable*>{&table}) {}
 
-ReplacedCells::ReplacedCells(const std::vector<const CSVTable*>& tables) : before_(SortedCells(tables)) {}
+ReplacedCells::ReplacedCells(std::vector<const CSVTable*> tables)
+    : tables_(std::move(tables)), before_(SortedCells(tables_)), held_(before_.size(), 0)
+{
+    orphans_.reserve(before_.size());
+}
 
 ReplacedCells::~ReplacedCells()
 {
+    if (!collected_) Collect();
     for (char* cell : orphans_) FreeCell(cell);
 }
 
-void ReplacedCells::Collect(const CSVTable& table) { Collect(std::vector<const CSVTable*>{&table}); }
-
-void ReplacedCells::Collect(const std::vector<const CSVTable*>& tables)
+void ReplacedCells::Collect() noexcept
 {
-    const std::vector<char*> after = SortedCells(tables);
+    std::fill(held_.begin(), held_.end(), 0);
+    added_ = false;
+    for (const CSVTable* table : tables_)
+        for (int32_t r = 0; r < table->count; ++r) {
+            const CSVRow& row = table->items[r];
+            for (int32_t c = 0; c < row.count; ++c) {
+                char* cell = row.items[c];
+                if (!cell) continue;
+                const auto found = std::lower_bound(before_.begin(), before_.end(), cell);
+                if (found != before_.end() && *found == cell)
+                    held_[static_cast<size_t>(found - before_.begin())] = 1;
+                else
+                    added_ = true;
+            }
+        }
+    // Within the room reserved for every noted cell: no allocation.
     orphans_.clear();
-    std::set_difference(before_.begin(), before_.end(), after.begin(), after.end(), std::back_inserter(orphans_));
-    before_.clear();
+    for (size_t k = 0; k < before_.size(); ++k)
+        if (!held_[k]) orphans_.push_back(before_[k]);
+    collected_ = true;
 }

@@ -58,7 +58,7 @@ void MyFrame::UploadOnTables(bool validate, int32_t checkId, bool psplib, bool k
     ReplacedCells replaced({&datasetLines, &resultsLines});
     UploadResults(setFile.c_str(), resultsFile.c_str(), validate, checkId, psplib, korvax, &datasetLines,
                   &resultsLines);
-    replaced.Collect({&datasetLines, &resultsLines});
+    replaced.Collect();
 
     if (!ReplaceDataset(setFile)) {
         ReleaseDatasetLines();
@@ -72,115 +72,130 @@ void MyFrame::UploadOnTables(bool validate, int32_t checkId, bool psplib, bool k
 
 void MyFrame::OnResults(wxCommandEvent&)
 {
-    CommandScope command;
-    wxFileDialog dialog(this, "Open results file", wxString(), wxString(), "CSV files (*.csv)|*.csv", wxFD_OPEN,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
-    dialog.Centre(wxBOTH);
-    dialog.SetDirectory(wxGetHomeDir());
-    wxString chosen;
-    if (ChoosePath(dialog, chosen) != wxID_OK) return;
-    ShowProgress();
-    const std::string path = NarrowPath(chosen);
-    FILE* file = HostOpen(path.c_str(), "rt");
-    if (!file) {
-        ShowError("Cannot open %s file.", static_cast<const char*>(chosen.utf8_str()));
-        return;
-    }
-    const bool loaded = LoadResultsTables(file, path);
-    std::fclose(file);
-    if (!loaded) {
-        Model(kResultsInfoTable)->fileName.clear();
+    RunCommand("Message", kBothPages, [this] {
+        wxFileDialog dialog(this, "Open results file", wxString(), wxString(), "CSV files (*.csv)|*.csv",
+                            wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+        dialog.Centre(wxBOTH);
+        dialog.SetDirectory(wxGetHomeDir());
+        wxString chosen;
+        if (ChoosePath(dialog, chosen) != wxID_OK) return;
+        ShowProgress();
+        const std::string path = NarrowPath(chosen);
+        OpenedFile file = OpenToRead(path);
+        if (!file) {
+            ShowError("Cannot open %s file.", static_cast<const char*>(chosen.utf8_str()));
+            return;
+        }
+        const bool loaded = LoadResultsTables(file.get(), path);
+        file.reset();
+        if (!loaded) {
+            Model(kResultsInfoTable)->fileName.clear();
+            UpdateStatus();
+            return;
+        }
+        Model(kResultsInfoTable)->fileName = path;
         UpdateStatus();
-        return;
-    }
-    Model(kResultsInfoTable)->fileName = path;
-    UpdateStatus();
-    if (!HasDatasetFile()) {
-        wxLogMessage("Results file loaded: %s\nThe results are not applied to a dataset, since none is loaded.",
-                     WindowText(path));
-        return;
-    }
-    UploadOnTables(!noSolutions, -1, psplibReport, korvaxReport);
+        if (!HasDatasetFile()) {
+            wxLogMessage("Results file loaded: %s\nThe results are not applied to a dataset, since none is loaded.",
+                         WindowText(path));
+            return;
+        }
+        UploadOnTables(!noSolutions, -1, psplibReport, korvaxReport);
+    });
 }
 
 void MyFrame::OnCheckSolution(wxCommandEvent&)
 {
-    CommandScope command;
-    if (NeedsDataset(kCheckCaption, kCheckNeedsDataset)) return;
-    if (!HasResultsFile()) {
-        ShowCommandMessage(this, kCheckCaption, "It is required to open a results file first before check a solution.");
-        return;
-    }
-    wxTextEntryDialog dialog(this, "Specify the instance ID to check solution.", kCheckCaption, "1", wxOK | wxCANCEL);
-    dialog.SetIcon(NamedIcon("checkIcon"));
-    if (dialog.ShowModal() != wxID_OK) return;
-    int32_t id = 0;
-    if (!ReadCheckId(dialog.GetValue(), id)) {
-        ShowCommandMessage(this, kCheckCaption, "The instance ID must be a whole number of 1 or more.");
-        return;
-    }
-    // A check always validates and writes no report.
-    UploadOnTables(true, id, false, false);
+    RunCommand("Message", kBothPages, [this] {
+        if (NeedsDataset(kCheckCaption, kCheckNeedsDataset)) return;
+        if (!HasResultsFile()) {
+            ShowCommandMessage(this, kCheckCaption,
+                               "It is required to open a results file first before check a solution.");
+            return;
+        }
+        wxTextEntryDialog dialog(this, "Specify the instance ID to check solution.", kCheckCaption, "1",
+                                 wxOK | wxCANCEL);
+        dialog.SetIcon(NamedIcon("checkIcon"));
+        if (dialog.ShowModal() != wxID_OK) return;
+        int32_t id = 0;
+        if (!ReadCheckId(dialog.GetValue(), id)) {
+            ShowCommandMessage(this, kCheckCaption, "The instance ID must be a whole number of 1 or more.");
+            return;
+        }
+        // A check always validates and writes no report.
+        UploadOnTables(true, id, false, false);
+    });
 }
 
 void MyFrame::OnResultActivated(wxDataViewEvent& event)
 {
-    CommandScope command;
-    MyListModel* results = Model(kResultsTable);
-    if (!event.GetItem().IsOk()) return;
-    const unsigned int row = results->GetRow(event.GetItem());
-    if (row >= static_cast<unsigned int>(results->RowCount())) return;
-    // The instance as the upload finds it: by its ID, or by its file name.
-    const int32_t id = ResultInstanceId(datasetLines, CellText(results->Row(static_cast<int32_t>(row)), 0));
-    if (id < 1) return;
-    if (NeedsDataset(kCheckCaption, kCheckNeedsDataset)) return;
-    UploadOnTables(true, id, false, false);
+    RunCommand("Message", kBothPages, [this, &event] {
+        MyListModel* results = Model(kResultsTable);
+        if (!event.GetItem().IsOk()) return;
+        const unsigned int row = results->GetRow(event.GetItem());
+        if (row >= static_cast<unsigned int>(results->RowCount())) return;
+        // The instance as the upload finds it: by its ID, or by its file name.
+        const int32_t id = ResultInstanceId(datasetLines, CellText(results->Row(static_cast<int32_t>(row)), 0));
+        if (id < 1) return;
+        if (NeedsDataset(kCheckCaption, kCheckNeedsDataset)) return;
+        UploadOnTables(true, id, false, false);
+    });
 }
 
+// The template is written by the window itself: memory that runs out while
+// it is written reaches the command's guard, with nothing written.
 void MyFrame::OnNewResults(wxCommandEvent&)
 {
-    CommandScope command;
-    if (NeedsDataset("New results file", "It is required to open a dataset first before create a new results file."))
-        return;
-    wxFileDialog dialog(this, "Save results file", wxString(), wxString(),
-                        "CSV files (*.csv)|*.csv|Results files (*.csv)|*.csv", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
-                        wxDefaultPosition, wxDefaultSize, "filedlg");
-    dialog.SetFilterIndex(1);
-    wxString chosen;
-    if (ChoosePath(dialog, chosen) != wxID_OK) return;
-    const std::string path = NarrowPath(chosen);
-    const MyListModel& instances = *Model(kDatasetTable);
-    if (!path.empty() && HostReplaceFile(path.c_str(), [&instances](FILE* file) {
-            return WriteResultsTemplate(file, instances);
-        }))
-        ShowBoxWithoutParent("New results file", wxString::Format(kNewResultsText, WindowText(path)));
-    else
-        ShowBoxWithoutParent("New results file",
-                             wxString::Format("The results file %s could not be created.", chosen));
-    UpdateStatus();
+    RunCommand("New results file", kNoPage, [this] {
+        if (NeedsDataset("New results file",
+                         "It is required to open a dataset first before create a new results file."))
+            return;
+        wxFileDialog dialog(this, "Save results file", wxString(), wxString(),
+                            "CSV files (*.csv)|*.csv|Results files (*.csv)|*.csv", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                            wxDefaultPosition, wxDefaultSize, "filedlg");
+        dialog.SetFilterIndex(1);
+        wxString chosen;
+        if (ChoosePath(dialog, chosen) != wxID_OK) return;
+        const std::string path = NarrowPath(chosen);
+        const MyListModel& instances = *Model(kDatasetTable);
+        if (!path.empty() && HostReplaceFile(path.c_str(), [&instances](FILE* file) {
+                return WriteResultsTemplate(file, instances);
+            }))
+            ShowBoxWithoutParent("New results file", wxString::Format(kNewResultsText, WindowText(path)));
+        else
+            ShowBoxWithoutParent("New results file",
+                                 wxString::Format("The results file %s could not be created.", chosen));
+        UpdateStatus();
+    });
 }
 
 // PSPLIB and KORVAX exclude each other: turning one on turns the other off,
 // its controls included.
-void MyFrame::OnPsplib(wxCommandEvent& event)
+void MyFrame::OnPsplib(wxCommandEvent&)
 {
-    psplibReport = !psplibReport;
-    resultsMenu->Check(ID_PSPLIB, psplibReport);
-    psplibBox->SetValue(psplibReport);
-    if (psplibReport && korvaxReport) OnKorvax(event);
+    RunCommand("Message", kNoPage, [this] { SetReportOptions(!psplibReport, false); });
 }
 
-void MyFrame::OnKorvax(wxCommandEvent& event)
+void MyFrame::OnKorvax(wxCommandEvent&)
 {
-    korvaxReport = !korvaxReport;
-    resultsMenu->Check(ID_KORVAX, korvaxReport);
-    korvaxBox->SetValue(korvaxReport);
-    if (psplibReport && korvaxReport) OnPsplib(event);
+    RunCommand("Message", kNoPage, [this] { SetReportOptions(false, !korvaxReport); });
 }
 
 void MyFrame::OnNoSolutions(wxCommandEvent&)
 {
-    noSolutions = !noSolutions;
-    resultsMenu->Check(ID_NO_SOLUTIONS, noSolutions);
-    noSolutionsBox->SetValue(noSolutions);
+    RunCommand("Message", kNoPage, [this] {
+        noSolutions = !noSolutions;
+        resultsMenu->Check(ID_NO_SOLUTIONS, noSolutions);
+        noSolutionsBox->SetValue(noSolutions);
+    });
+}
+
+void MyFrame::SetReportOptions(bool psplib, bool korvax)
+{
+    psplibReport = psplib;
+    korvaxReport = korvax;
+    resultsMenu->Check(ID_PSPLIB, psplib);
+    psplibBox->SetValue(psplib);
+    resultsMenu->Check(ID_KORVAX, korvax);
+    korvaxBox->SetValue(korvax);
 }

@@ -171,6 +171,16 @@ bool MyFrame::LoadResultsTables(FILE* file, const std::string& path)
     return FillResultsModels();
 }
 
+bool MyFrame::ReadResultsFile(const std::string& path)
+{
+    const OpenedFile file = OpenToRead(path);
+    if (!file) {
+        ShowError("Cannot open %s file.", path.c_str());
+        return false;
+    }
+    return LoadResultsTables(file.get(), path);
+}
+
 bool MyFrame::FillResultsModels()
 {
     static const char* const columns[3] = {"Type", "Value", "Time"};

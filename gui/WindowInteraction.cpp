@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <new>
+#include <stdexcept>
+#include <typeinfo>
 
 #include <wx/dirdlg.h>
 #include <wx/log.h>
@@ -90,6 +93,50 @@ void ShowReport()
 void ShowPendingReport()
 {
     if (Report().pending) ShowReport();
+}
+
+bool HandlingMemoryFailure() noexcept
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const std::length_error&) {
+        return true;
+    } catch (const std::logic_error& error) {
+        return typeid(error) == typeid(std::logic_error);
+    } catch (...) {
+        return false;
+    }
+}
+
+void ShowOutOfMemory(const char* caption) noexcept
+{
+    try {
+        CloseProgress();
+        // Wide texts: the toolkit's conversion of a narrow one may give
+        // garbage when its buffer cannot be allocated.
+        const wxString text = L"Out of memory.";
+        wxMessageBox(text, wxString::FromAscii(caption), wxOK | wxCENTRE);
+        wxLogMessage(L"%s", text);
+    } catch (...) {
+        // Not even the box could be made: the command is over all the same.
+    }
+}
+
+// A destructor that threw while an exception unwinds, or at all, would end
+// the program.
+CommandScope::~CommandScope()
+{
+    try {
+        ShowPendingReport();
+    } catch (...) {
+        ShowOutOfMemory("Message");
+    }
+    try {
+        CloseProgress();
+    } catch (...) {
+    }
 }
 
 void ShowError(const char* format, ...)

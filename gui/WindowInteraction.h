@@ -29,12 +29,28 @@ const std::string& ReportText();
 // begun; otherwise nothing.
 void ShowPendingReport();
 
+// Whether the exception being handled says that an allocation failed; to
+// be called inside a catch block. std::bad_alloc says so, and
+// std::length_error, from a container that cannot grow. So does a plain
+// std::logic_error: the toolkit makes its strings from the buffer of a text
+// conversion, a conversion whose buffer cannot be allocated gives none, and
+// a standard string refuses to be made from none with that error.
+bool HandlingMemoryFailure() noexcept;
+
+// The box that says a command ran out of memory ("Out of memory.", the text
+// the dataset operations say it with), captioned caption, and the same text
+// in the log. Closes the progress dialog first. Never throws: when memory
+// does not even suffice for the box, nothing is shown and the window goes on.
+void ShowOutOfMemory(const char* caption) noexcept;
+
 // Runs around every command, on every path. It begins a report of the
 // command's own, so that no text an earlier command gathered can appear in
 // its boxes; when the command ends it shows what the command gathered and
 // did not show, so that no message waits unseen, and closes the progress
 // dialog (a dialog left open would keep the main window disabled). A
 // command that shows progress from its start constructs it with open set.
+// Its end never throws: a report that memory cannot show is given up for
+// the memory box.
 class CommandScope {
 public:
     explicit CommandScope(bool open = false)
@@ -42,11 +58,7 @@ public:
         BeginReport();
         if (open) ShowProgress();
     }
-    ~CommandScope()
-    {
-        ShowPendingReport();
-        CloseProgress();
-    }
+    ~CommandScope();
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
 };

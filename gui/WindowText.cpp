@@ -5,28 +5,65 @@
 
 #include <wx/strconv.h>
 
-wxString WindowText(const char* text)
-{
-    if (!text || !*text) return wxString();
-    wxString wide = wxString::FromUTF8(text);
-    // FromUTF8 gives nothing for a text that is not UTF-8; every byte is a
-    // Latin-1 character, so that reading always succeeds.
-    if (wide.empty()) wide = wxString(text, wxConvISO8859_1);
-    return wide;
-}
-
 namespace {
 
 // A byte that starts a character of a UTF-8 text (any byte but 10xxxxxx).
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
-// WindowText of the first length bytes of text.
-wxString Decoded(const char* text, size_t length)
+// Every byte of a text as the Latin-1 character of that number.
+wxString Latin1(const unsigned char* bytes, size_t length)
 {
-    wxString wide = wxString::FromUTF8(text, length);
-    if (wide.empty() && length > 0) wide = wxString(text, wxConvISO8859_1, length);
+    wxString wide;
+    wide.reserve(length);
+    for (size_t k = 0; k < length; ++k) wide += static_cast<wchar_t>(bytes[k]);
     return wide;
 }
+
+// The first length bytes of text as a window string: their characters when
+// they are UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF),
+// else a Latin-1 character per byte, so that reading always succeeds. The
+// string is built here, not by the toolkit's conversions: one of those whose
+// buffer cannot be allocated gives a string of garbage or none, where this
+// throws std::bad_alloc for the command's guard.
+wxString Decoded(const char* text, size_t length)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    wxString wide;
+    wide.reserve(length);
+    for (size_t k = 0; k < length;) {
+        const unsigned char lead = bytes[k];
+        if (lead < 0x80) {
+            wide += static_cast<wchar_t>(lead);
+            ++k;
+            continue;
+        }
+        // The bytes that follow the lead byte, and the least character
+        // that needs them all.
+        const size_t extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
+        if (extra == 0) return Latin1(bytes, length);
+        const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        char32_t c = lead & (0x7F >> (extra + 1));
+        if (length - k <= extra) return Latin1(bytes, length);
+        for (size_t j = 1; j <= extra; ++j) {
+            if ((bytes[k + j] & 0xC0) != 0x80) return Latin1(bytes, length);
+            c = (c << 6) | (bytes[k + j] & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return Latin1(bytes, length);
+        wide += static_cast<wchar_t>(c);
+        k += extra + 1;
+    }
+    return wide;
+}
+
+}  // namespace
+
+wxString WindowText(const char* text)
+{
+    if (!text || !*text) return wxString();
+    return Decoded(text, std::strlen(text));
+}
+
+namespace {
 
 // The first length bytes of text as at most limit characters, with kCutMark
 // after them when something was left out; goesOn says that the text goes on

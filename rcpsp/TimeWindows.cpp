@@ -302,7 +302,11 @@ int CRCPSP::PropagateWindows(TVector<int>& es, TVector<int>& ls, int a, int b, i
     int* l = ls.items;
     auto d = [this](int32_t i) { return Duration(i); };
 
-    static thread_local std::vector<uint64_t> store;
+    // Scratch kept for the process, whose one thread is the only one to run
+    // the engines. Made on first use and never destroyed, so that nothing is
+    // registered for the end of the process or of a thread: the C library
+    // ends the program when such a registration finds no memory.
+    static std::vector<uint64_t>& store = *new std::vector<uint64_t>();
     int result = 0;
 
     {

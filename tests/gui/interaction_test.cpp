@@ -425,7 +425,7 @@ TEST_F(FrameTest, TheInitiationReportsThroughTheWindowAndFillsThePage)
         CommandScope command(true);
         ReplacedCells replaced(frame->datasetLines);
         InitiateLBUB(set.c_str(), false, &frame->datasetLines);
-        replaced.Collect(frame->datasetLines);
+        replaced.Collect();
         EXPECT_GT(replaced.Count(), 0u);    // the bounds that were 0
         EXPECT_TRUE(frame->FillDatasetModels());
     }
@@ -474,7 +474,7 @@ TEST(ReplacedCellsTest, CollectsWhatNoTableHoldsAnyMore)
         set[1] = results[0];                // a row copied into the set
         results[0].count = 0;
         results.count = 0;
-        replaced.Collect({&set, &results});
+        replaced.Collect();
         EXPECT_EQ(replaced.Count(), 2u);
     }
     FreeCSVData(set);

@@ -210,7 +210,7 @@ int mkstemp(char* name)
 {
     static auto next = Next<int (*)(char*)>("mkstemp");
     const int fd = next(name);
-    if (counter.armAtSave && name && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, false);
     return fd;
 }
 
@@ -218,7 +218,7 @@ int mkstemp64(char* name)
 {
     static auto next = Next<int (*)(char*)>("mkstemp64");
     const int fd = next(name);
-    if (counter.armAtSave && name && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, false);
     return fd;
 }
 

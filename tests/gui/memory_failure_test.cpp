@@ -1,0 +1,512 @@
+// Memory that runs out in a command of the window: a box says so, no file
+// changes and no temporary file is left, the pages show their files as they
+// are on disk, and the same command then works. Allocations are made to fail
+// in-process by tests/support/FailAlloc.cpp, linked into the window tests of
+// a build without a sanitizer; a sanitizer build, whose allocator cannot be
+// replaced, skips the tests that need them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <string.h>
+#include <strings.h>
+
+#include "CommandTestSupport.h"
+#include "dataset/SetFile.h"
+#include "gui/WindowInteraction.h"
+
+#ifdef QUANDREL_GUI_FAILALLOC
+#include "tests/support/FailAlloc.h"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using dataset_test::ReadFile;
+using dataset_test::WriteFile;
+using gui_test::ClaimRow;
+using gui_test::CommandTest;
+using gui_test::FeasibleStarts;
+using gui_test::FolderFiles;
+using gui_test::J30Files;
+using gui_test::J30Folder;
+using gui_test::NewSetText;
+using gui_test::RunMenu;
+using gui_test::kResultsHead;
+
+#ifdef QUANDREL_GUI_FAILALLOC
+constexpr bool kAllocationsFail = true;
+// The first allocation after the next temporary file of a replacement is
+// made: the opening of its stream (HostReplacement::Prepare).
+void FailFirstAllocationOfNextSave() { FailAllocArmAtSave(1); }
+// Allocation k from now on fails; 0 only counts.
+void FailAllocation(long k) { FailAllocArm(k, 0); }
+void StopFailing() { FailAllocDisarm(); }
+long AllocationsCounted() { return FailAllocCounted(); }
+long AllocationsFailed() { return FailAllocFailed(); }
+#else
+constexpr bool kAllocationsFail = false;
+void FailFirstAllocationOfNextSave() {}
+void FailAllocation(long) {}
+void StopFailing() {}
+long AllocationsCounted() { return 0; }
+long AllocationsFailed() { return 0; }
+#endif
+
+const char* const kNoFailingAllocator =
+    "allocations cannot be made to fail in this build: a sanitizer's allocator cannot be replaced";
+
+constexpr size_t kInstances = 8;
+
+// The cells of a line as the window's reader makes them: one per non-empty
+// field between ';'.
+std::vector<std::string> LineCells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream fields(line);
+    while (std::getline(fields, cell, ';'))
+        if (!cell.empty()) cells.push_back(cell);
+    return cells;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The cells of every row a model holds, and it shows them all.
+Rows ModelRows(MyListModel* model)
+{
+    EXPECT_EQ(model->GetCount(), static_cast<unsigned int>(model->RowCount()));
+    Rows rows;
+    for (int32_t r = 0; r < model->RowCount(); ++r) {
+        rows.emplace_back();
+        for (int32_t c = 0; c < model->Row(r).count; ++c) rows.back().push_back(CellText(model->Row(r), c));
+    }
+    return rows;
+}
+
+// Whether a dialog said that memory ran out: "Out of memory.", "... cannot
+// be read: out of memory." or "... not enough memory ...".
+bool SaidMemory(const std::vector<gui_test::ShownDialog>& shown)
+{
+    for (const gui_test::ShownDialog& dialog : shown)
+        if (strcasestr(dialog.message.c_str(), "out of memory") ||
+            dialog.message.find("not enough memory") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The temporary files of replacements left in a folder.
+std::vector<std::string> TemporaryFiles(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A set of j30 instances in a folder of the test's own, with a folder for
+// generated instances beside it.
+class MemoryCommand : public CommandTest {
+protected:
+    void SetUp() override
+    {
+        CommandTest::SetUp();
+        if (IsSkipped()) return;
+        files = J30Files(kInstances);
+        fs::create_directories(gen);
+        WriteFile(setFile, NewSetText(files));
+    }
+    void TearDown() override
+    {
+        StopFailing();
+        CommandTest::TearDown();
+        ResetSetFolders();
+    }
+
+    // Opens the set, which initiates and saves it.
+    void OpenSet()
+    {
+        ResetSetFolders();
+        Answer(setFile);
+        AnswerInstanceFolder();
+        RunMenu(frame, ID_OPEN_DATASET);
+        paths.queue.clear();
+        ASSERT_TRUE(frame->HasDatasetFile());
+    }
+
+    // The page of firstTable shows the file at path as it is on disk: its
+    // rows of fewer than four cells in the first table, the others but the
+    // column row in the second, cell by cell.
+    void ExpectPageShows(int firstTable, const std::string& path)
+    {
+        EXPECT_EQ(frame->Model(firstTable)->fileName, path);
+        Rows info, main;
+        std::istringstream lines(ReadFile(path));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const std::vector<std::string> cells = LineCells(line);
+            if (cells.size() < 4)
+                info.push_back(cells);
+            else if (strcasecmp(cells[0].c_str(), "ID") != 0)
+                main.push_back(cells);
+        }
+        EXPECT_EQ(ModelRows(frame->Model(firstTable)), info) << path;
+        EXPECT_EQ(ModelRows(frame->Model(firstTable + 1)), main) << path;
+    }
+
+    std::string GoodResults() const
+    {
+        std::string text = kResultsHead;
+        for (int id : {1, 2, 4})
+            text += ClaimRow(std::to_string(id), "heuristic", FeasibleStarts(J30Folder() / files[id - 1], id));
+        return text;
+    }
+
+    std::vector<std::string> files;
+    const fs::path window = scratch.Path() / "window";
+    const fs::path gen = window / "gen";
+    const std::string setFile = (window / "S.csv").string();
+    const std::string resultsFile = (window / "R.csv").string();
+};
+
+// The tests that make allocations fail; a build without the failing
+// allocator skips them before it opens a window.
+class AllocationFailure : public MemoryCommand {
+protected:
+    void SetUp() override
+    {
+        if (!kAllocationsFail) GTEST_SKIP() << kNoFailingAllocator;
+        MemoryCommand::SetUp();
+    }
+};
+
+// The commands that save a file, each run once with the first allocation
+// of its first save failing, then again.
+enum class Command { open, reset, upload, generate, subset, newSet, newResults };
+
+struct SaveCase {
+    const char* name;
+    Command command;
+    const char* caption;    // of the box that says memory ran out
+};
+
+void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
+
+class SaveOutOfMemory : public AllocationFailure, public testing::WithParamInterface<SaveCase> {
+protected:
+    // What the command needs before it runs.
+    void Prepare()
+    {
+        switch (GetParam().command) {
+        case Command::open:
+        case Command::newSet:
+            break;
+        case Command::reset:
+            OpenSet();
+            // A record of an earlier upload, which the reset drops: it has
+            // something to save.
+            WriteFile(setFile, ReadFile(setFile) + "ID;1\n# Author(s);Someone\n");
+            break;
+        case Command::upload:
+            OpenSet();
+            WriteFile(resultsFile, GoodResults());
+            break;
+        case Command::generate:
+            OpenSet();
+            WriteFile((gen / "Inst1.rcp").string(), "an earlier Inst1.rcp\n");
+            break;
+        case Command::subset:
+        case Command::newResults:
+            OpenSet();
+            break;
+        }
+    }
+
+    // Runs the command with its dialogs answered; the instance folder is
+    // asked afresh by every command that loads instances.
+    void Run()
+    {
+        ResetSetFolders();
+        switch (GetParam().command) {
+        case Command::open:
+            Answer(setFile);
+            AnswerInstanceFolder();
+            RunMenu(frame, ID_OPEN_DATASET);
+            break;
+        case Command::reset:
+            AnswerInstanceFolder();
+            RunMenu(frame, ID_RESET_DATASET);
+            break;
+        case Command::upload:
+            Answer(resultsFile);
+            AnswerInstanceFolder();
+            RunMenu(frame, ID_OPEN_RESULTS);
+            break;
+        case Command::generate:
+            Answer(gen.string());
+            dialogs.texts.push_back("Inst");
+            AnswerInstanceFolder();
+            RunMenu(frame, ID_GENERATE_INSTANCES);
+            break;
+        case Command::subset:
+            dialogs.texts.push_back("1-3");
+            Answer((window / "T.csv").string());
+            RunMenu(frame, ID_GENERATE_SUBSET);
+            break;
+        case Command::newSet:
+            dialogs.texts.push_back("5");
+            Answer((window / "N.csv").string());
+            RunMenu(frame, ID_NEW_DATASET);
+            break;
+        case Command::newResults:
+            Answer((window / "new-results.csv").string());
+            RunMenu(frame, ID_NEW_RESULTS);
+            break;
+        }
+        paths.queue.clear();
+        dialogs.texts.clear();
+    }
+
+    // What the command did when it worked.
+    void ExpectDone(const std::map<std::string, std::string>& before)
+    {
+        switch (GetParam().command) {
+        case Command::open:
+            EXPECT_NE(ReadFile(setFile), before.at("S.csv"));
+            ExpectPageShows(kDatasetInfoTable, setFile);
+            break;
+        case Command::reset:
+            EXPECT_EQ(ReadFile(setFile).find("ID;1\n"), std::string::npos);
+            ExpectPageShows(kDatasetInfoTable, setFile);
+            break;
+        case Command::upload:
+            EXPECT_NE(ReadFile(setFile), before.at("S.csv"));
+            EXPECT_TRUE(fs::exists(window / "S_BKS.csv"));
+            ExpectPageShows(kDatasetInfoTable, setFile);
+            ExpectPageShows(kResultsInfoTable, resultsFile);
+            break;
+        case Command::generate:
+            EXPECT_EQ(FolderFiles(gen).size(), kInstances);
+            EXPECT_NE(ReadFile((gen / "Inst1.rcp").string()), "an earlier Inst1.rcp\n");
+            ExpectPageShows(kDatasetInfoTable, setFile);
+            break;
+        case Command::subset:
+            ExpectPageShows(kDatasetInfoTable, (window / "T.csv").string());
+            EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 3u);
+            break;
+        case Command::newSet:
+            ExpectPageShows(kDatasetInfoTable, (window / "N.csv").string());
+            EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 5u);
+            break;
+        case Command::newResults:
+            EXPECT_TRUE(fs::exists(window / "new-results.csv"));
+            break;
+        }
+    }
+};
+
+TEST_P(SaveOutOfMemory, IsSaidAndChangesNoFile)
+{
+    Prepare();
+    const auto before = FolderFiles(window);
+    const auto beforeGenerated = FolderFiles(gen);
+    dialogs.shown.clear();
+
+    FailFirstAllocationOfNextSave();
+    Run();
+    StopFailing();
+
+    EXPECT_EQ(AllocationsFailed(), 1) << "the command saved nothing";
+    EXPECT_TRUE(SaidMemory(dialogs.shown)) << testing::PrintToString(Boxes(GetParam().caption));
+    bool captioned = false;
+    for (const gui_test::ShownDialog& shown : dialogs.shown)
+        captioned = captioned || (shown.caption == GetParam().caption && SaidMemory({shown}));
+    EXPECT_TRUE(captioned) << GetParam().caption;
+    ExpectNoBoxOverProgress();
+    EXPECT_EQ(FolderFiles(window), before);
+    // A generation goes on with the next instance; the file it could not
+    // write stays as it was.
+    if (GetParam().command == Command::generate)
+        EXPECT_EQ(ReadFile((gen / "Inst1.rcp").string()), beforeGenerated.at("Inst1.rcp"));
+    else
+        EXPECT_EQ(FolderFiles(gen), beforeGenerated);
+    EXPECT_EQ(TemporaryFiles(window), std::vector<std::string>{});
+    EXPECT_EQ(TemporaryFiles(gen), std::vector<std::string>{});
+    // The pages show the files as stored: the set (which an opening read
+    // and completed in the window's lines, then could not save), and the
+    // results an upload was given.
+    if (GetParam().command == Command::newSet) {
+        EXPECT_FALSE(frame->HasDatasetFile());
+        EXPECT_EQ(frame->Model(kDatasetTable)->GetCount(), 0u);
+    } else {
+        ExpectPageShows(kDatasetInfoTable, setFile);
+    }
+    if (GetParam().command == Command::upload) ExpectPageShows(kResultsInfoTable, resultsFile);
+
+    dialogs.shown.clear();
+    Run();
+    EXPECT_FALSE(SaidMemory(dialogs.shown));
+    ExpectDone(before);
+    EXPECT_EQ(TemporaryFiles(window), std::vector<std::string>{});
+    ExpectNoBoxOverProgress();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveOutOfMemory,
+                         testing::Values(SaveCase{"Open", Command::open, "Message"},
+                                         SaveCase{"Reset", Command::reset, "Message"},
+                                         SaveCase{"Upload", Command::upload, "Message"},
+                                         SaveCase{"Generate", Command::generate, "Message"},
+                                         SaveCase{"Subset", Command::subset, "Message"},
+                                         SaveCase{"NewSet", Command::newSet, "New dataset file"},
+                                         SaveCase{"NewResults", Command::newResults, "New results file"}),
+                         [](const testing::TestParamInfo<SaveCase>& p) { return std::string(p.param.name); });
+
+// The window reading a set file into its page (ReplaceDataset: a reset, a
+// subset, a new set file and an upload read theirs so) with each of the
+// reading's allocations failing in turn: it is said, the page shows the set
+// as stored, nothing is written, and the next reading works. The reading
+// comes first in ReplaceDataset, before the page is touched, so the k-th
+// allocation of a command that runs only ReplaceDataset is the k-th of the
+// reading itself, counted alone beforehand.
+TEST_F(AllocationFailure, EveryAllocationOfReadingASetMayFail)
+{
+    OpenSet();
+    const std::string stored = ReadFile(setFile);
+    long reading = 0;
+    {
+        OwnedCSVTable lines;
+        FailAllocation(0);
+        ASSERT_TRUE(LoadSetTable(lines, setFile.c_str()));
+        StopFailing();
+        reading = AllocationsCounted();
+    }
+    ASSERT_GT(reading, 20);
+    size_t said = 0;
+    for (long k = 1; k <= reading; ++k) {
+        dialogs.shown.clear();
+        bool read = false;
+        FailAllocation(k);
+        frame->RunCommand("Message", MyFrame::kDatasetPage, [&] { read = frame->ReplaceDataset(setFile); });
+        StopFailing();
+        ASSERT_EQ(AllocationsFailed(), 1) << k;
+        // A failed allocation that the reading does without (the stream's
+        // buffer) fails nothing; every other one is said.
+        EXPECT_TRUE(read || SaidMemory(dialogs.shown)) << k << testing::PrintToString(Boxes("Message"));
+        said += SaidMemory(dialogs.shown);
+        EXPECT_TRUE(frame->IsEnabled()) << k;
+        EXPECT_EQ(g_progressDialog, nullptr) << k;
+        ExpectNoBoxOverProgress();
+        ExpectPageShows(kDatasetInfoTable, setFile);
+        ASSERT_FALSE(HasFailure()) << k;
+    }
+    EXPECT_GE(said + 2, static_cast<size_t>(reading));
+    EXPECT_EQ(ReadFile(setFile), stored);
+    EXPECT_EQ(TemporaryFiles(window), std::vector<std::string>{});
+
+    dialogs.shown.clear();
+    AnswerInstanceFolder();
+    RunMenu(frame, ID_RESET_DATASET);
+    paths.queue.clear();
+    EXPECT_FALSE(SaidMemory(dialogs.shown));
+    ExpectPageShows(kDatasetInfoTable, setFile);
+}
+
+// The toolkit hands an exception that leaves a handler to the application
+// (MyApp::OnExceptionInMainLoop): one that says memory ran out is said, the
+// pages show their files as stored, and the window goes on.
+TEST_F(MemoryCommand, AFailureThatReachesTheEventLoopIsSaidAndTheWindowGoesOn)
+{
+    OpenSet();
+    WriteFile(resultsFile, GoodResults());
+    ResetSetFolders();
+    Answer(resultsFile);
+    AnswerInstanceFolder();
+    RunMenu(frame, ID_OPEN_RESULTS);
+    paths.queue.clear();
+    ASSERT_TRUE(frame->HasResultsFile());
+    const auto before = FolderFiles(window);
+    const int id = wxWindow::NewControlId();
+    bool handled = false;
+    frame->Bind(
+        wxEVT_MENU,
+        [&handled](wxCommandEvent&) {
+            handled = true;
+            throw std::bad_alloc();
+        },
+        id);
+    for (int k = 0; k < 2; ++k) {
+        dialogs.shown.clear();
+        handled = false;
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        // As a click is handled: the toolkit catches what leaves the handler.
+        EXPECT_NO_THROW(frame->HandleWindowEvent(event));
+        EXPECT_TRUE(handled);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, "Message");
+        EXPECT_EQ(dialogs.shown[0].message, "Out of memory.");
+        EXPECT_TRUE(frame->IsEnabled());
+        EXPECT_EQ(g_progressDialog, nullptr);
+        ExpectPageShows(kDatasetInfoTable, setFile);
+        ExpectPageShows(kResultsInfoTable, resultsFile);
+    }
+    EXPECT_EQ(FolderFiles(window), before);
+}
+
+// A table cell is asked for from the toolkit's paint, which no exception may
+// cross: with any one of its allocations failing, the cell shows empty or
+// whole.
+TEST_F(AllocationFailure, ACellThatMemoryCannotHoldShowsEmpty)
+{
+    OpenSet();
+    MyListModel* instances = frame->Model(kDatasetTable);
+    const std::string whole = gui_test::CellShown(instances, 0, 1);
+    ASSERT_EQ(whole, files[0]);
+    wxVariant value;
+    FailAllocation(0);
+    instances->GetValueByRow(value, 0, 1);
+    StopFailing();
+    const long asking = AllocationsCounted();
+    ASSERT_GT(asking, 0);
+    for (long k = 1; k <= asking; ++k) {
+        wxVariant shown;
+        FailAllocation(k);
+        instances->GetValueByRow(shown, 0, 1);
+        StopFailing();
+        EXPECT_EQ(AllocationsFailed(), 1) << k;
+        EXPECT_EQ(shown.GetType(), "string") << k;
+        const std::string text(shown.GetString().utf8_str());
+        EXPECT_TRUE(text.empty() || text == whole) << k << ": " << text;
+    }
+    EXPECT_EQ(gui_test::CellShown(instances, 0, 1), whole);
+    EXPECT_EQ(gui_test::CellShown(instances, 1, 1), files[1]);
+}
+
+// A command's report that memory cannot show when the command ends gives
+// way to the memory box: the end of a command never throws, which would
+// end the program.
+TEST_F(AllocationFailure, AReportThatCannotBeShownGivesWayToTheMemoryBox)
+{
+    dialogs.shown.clear();
+    {
+        CommandScope command;
+        ShowMessage("%s", "A report of the command.");
+        // The first allocation of its end, in the text of the report's box.
+        FailAllocation(1);
+    }
+    StopFailing();
+    EXPECT_EQ(AllocationsFailed(), 1);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, "Message");
+    EXPECT_EQ(dialogs.shown[0].message, "Out of memory.");
+    EXPECT_EQ(g_progressDialog, nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+}  // namespace
