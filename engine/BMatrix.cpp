@@ -15,7 +15,13 @@ BMatrix::BMatrix(int32_t n) : bits(n < 0 ? 0 : n)
     for (int32_t k = 0; k < (w > 0 ? w : 1); ++k) words[k] = 0;
 }
 
-BMatrix::BMatrix(const BMatrix& other) : BMatrix(other.bits) { *this = other; }
+// A copy without its words would read as all clear, and lose every bit of
+// the row: running out of memory here is said as such.
+BMatrix::BMatrix(const BMatrix& other) : BMatrix(other.bits)
+{
+    if (!words) throw std::bad_alloc();
+    *this = other;
+}
 
 BMatrix& BMatrix::operator=(const BMatrix& other)
 {

@@ -62,6 +62,8 @@ public:
     /* 21 */ virtual char const* VerboseDescription(int32_t level);
     /* 22 */ virtual bool Stop();
     /* 23 */ virtual void SetSeed(int32_t s);
+    // Reset, like every destructor of an engine, needs no memory: it runs in
+    // the recovery after memory ran out, and while an exception unwinds.
     /* 24 */ virtual void Reset();
     /* 25 */ virtual int32_t Indicator(int32_t index);
     /* 26 */ virtual void RunTest() = 0;

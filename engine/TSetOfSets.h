@@ -1,7 +1,9 @@
 // Tables that own their rows, and the packed bit row.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/TVector.h"
 
@@ -15,16 +17,32 @@
 // is kept is bounded by the rows dropped last: each keeps storage for at most
 // twice what it held, and rows kept earlier that were not taken again are
 // freed when rows are next dropped.
+//
+// Dropping rows never needs memory: it runs in the recovery after memory ran
+// out and in destructors met while unwinding, where one more failed
+// allocation would end the program. The list of kept rows is made long
+// enough before the rows are dropped, by an allocation allowed to fail; a
+// dropped row for which the list then has no room is deleted instead.
 template <class T>
 class TSetOfSets : public TVector<TVector<T>*> {
     using Base = TVector<TVector<T>*>;
 
 public:
     TSetOfSets() = default;
-    TSetOfSets(const TSetOfSets& other) : Base() { *this = other; }
+    // No destructor runs for a constructor that fails: the rows copied
+    // before memory ran out are deleted here.
+    TSetOfSets(const TSetOfSets& other) : Base()
+    {
+        try {
+            *this = other;
+        } catch (...) {
+            DeleteRows();
+            throw;
+        }
+    }
     ~TSetOfSets() override
     {
-        Count(0, 0);
+        DeleteRows();
         FreeSpare();
     }
 
@@ -64,10 +82,16 @@ public:
     void Count(int32_t n, int32_t size)
     {
         if (n < 0) n = 0;
-        if (this->count > n) FreeSpare();
-        for (int32_t i = this->count - 1; i >= n; --i) {
-            Keep(this->items[i]);
-            this->items[i] = nullptr;
+        if (this->count > n) {
+            DeleteSpareRows();
+            int32_t dropped = 0;
+            for (int32_t i = n; i < this->count; ++i)
+                if (this->items[i]) ++dropped;
+            RoomToKeep(dropped);
+            for (int32_t i = this->count - 1; i >= n; --i) {
+                Keep(this->items[i]);
+                this->items[i] = nullptr;
+            }
         }
         int32_t old = this->count < n ? this->count : n;
         if (this->allocated < n) Base::Size(n);
@@ -85,12 +109,16 @@ public:
                 if (this->items[i]) this->items[i]->Count(size);
     }
 
-    // Gives back the dropped rows kept for reuse, with their storage.
+    // Gives back the dropped rows kept for reuse, with their storage and the
+    // list that holds them.
     void FreeSpare()
     {
-        for (int32_t k = 0; k < spare_.count; ++k) delete spare_.items[k];
-        spare_.Count(0);
+        DeleteSpareRows();
+        spare_.Size(0);
     }
+
+    // Dropped rows kept for reuse.
+    int32_t SpareCount() const { return spare_.count; }
 
 private:
     TVector<TVector<T>*> spare_;  // empty rows for reuse, owned
@@ -101,15 +129,47 @@ private:
         return spare_.items[--spare_.count];
     }
 
+    // Every row goes, none is kept.
+    void DeleteRows()
+    {
+        for (int32_t i = 0; i < this->count; ++i) delete this->items[i];
+        this->count = 0;
+    }
+
+    // The list itself stays: the table is emptied and filled again for every
+    // instance.
+    void DeleteSpareRows()
+    {
+        for (int32_t k = 0; k < spare_.count; ++k) delete spare_.items[k];
+        spare_.count = 0;
+    }
+
+    // Makes the empty list of kept rows long enough for rows more, when
+    // memory allows; it is then never grown while rows are dropped.
+    void RoomToKeep(int32_t rows)
+    {
+        if (spare_.allocated >= rows) return;
+        TVector<T>** room = new (std::nothrow) TVector<T>*[static_cast<size_t>(rows)];
+        if (!room) return;
+        delete[] spare_.items;
+        spare_.items = room;
+        spare_.allocated = rows;
+    }
+
     // Empties a dropped row and keeps it, with its storage when that is
-    // within twice what the row held.
+    // within twice what the row held; a row the list has no room for is
+    // deleted.
     void Keep(TVector<T>* row)
     {
         if (!row) return;
+        if (spare_.count >= spare_.allocated) {
+            delete row;
+            return;
+        }
         if (row->allocated > 2 * row->count + 8) row->Size(0);
         row->Count(0);
         row->sortIndex = nullptr;
-        spare_.Add(row);
+        spare_.items[spare_.count++] = row;
     }
 };
 
@@ -117,7 +177,16 @@ private:
 class TSetOfSetsOfSets : public TVector<TSetOfSets<int>*> {
 public:
     TSetOfSetsOfSets() = default;
-    TSetOfSetsOfSets(const TSetOfSetsOfSets& other) : TVector() { *this = other; }
+    // No destructor runs for a constructor that fails.
+    TSetOfSetsOfSets(const TSetOfSetsOfSets& other) : TVector()
+    {
+        try {
+            *this = other;
+        } catch (...) {
+            Count(0, 0);
+            throw;
+        }
+    }
 
     // Deep: each table gets its own elements and rows.
     TSetOfSetsOfSets& operator=(const TSetOfSetsOfSets& other)
@@ -136,8 +205,8 @@ public:
     void Count(int32_t n, int32_t size)
     {
         if (n < 0) n = 0;
+        // A table dropped here is deleted whole: nothing is kept of it.
         for (int32_t i = count - 1; i >= n; --i) {
-            if (items[i]) items[i]->Count(0, 0);
             delete items[i];
             items[i] = nullptr;
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
@@ -278,7 +279,7 @@ int CRCPSP::CriticalProfileBound(int a, TVector<int>& es, TVector<int>& ls, TVec
     if (ls.count < n) ls.Count(n);
     const int32_t sink = n - 1;
     if (static_cast<int64_t>(lowerBound) >= static_cast<int64_t>(es.items[sink]) + maxDuration) return 0;
-    CSchedule* schedule = CSchedule::Create(this);
+    const std::unique_ptr<CSchedule> schedule(CSchedule::Create(this));
     if (!schedule) return 0;
     TVector<int> ownES, ownLS;
     if (a < 3) CriticalPath(ownES, &ownLS, 0);
@@ -357,7 +358,6 @@ int CRCPSP::CriticalProfileBound(int a, TVector<int>& es, TVector<int>& ls, TVec
             extra = std::max(extra, shortfall(i, extra));
         }
     }
-    delete schedule;
     const int result = static_cast<int>(std::min<int64_t>(e.items[sink] + extra, INT32_MAX));
     if (a < 3 && result > lowerBound) lowerBound = result;
     return result;
@@ -367,7 +367,7 @@ int CRCPSP::ProfileReasoningTest(TVector<int>& es, TVector<int>& ls)
 {
     TVector<int> e, l;
     if (!ReasoningWindows(es, ls, e, l)) return 0;
-    CSchedule* schedule = CSchedule::Create(this);
+    const std::unique_ptr<CSchedule> schedule(CSchedule::Create(this));
     if (!schedule) return 0;
     const int32_t N = ActivityCount();
     const int32_t resources = ResourceCount();
@@ -431,7 +431,6 @@ int CRCPSP::ProfileReasoningTest(TVector<int>& es, TVector<int>& ls)
             else changed = true;
         }
     }
-    delete schedule;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "rcpsp/CSchedule.h"
 
@@ -112,12 +113,23 @@ CRCPSP::CRCPSP()
       usefulName{},
       usefulDescription{}
 {
-    CRCPSP::Reset();
+    // The first reset makes what later resets only fill again (the label
+    // "0|0", the tables of the chain, the parameters); a constructor that
+    // fails leaves no text behind, as no destructor runs for it.
+    try {
+        CRCPSP::Reset();
+    } catch (...) {
+        FreeLabels();
+        throw;
+    }
 }
 
+// Everything else goes with the members; nothing here may need memory, as
+// an engine may be destroyed while memory is out.
 CRCPSP::~CRCPSP()
 {
-    CRCPSP::Reset();
+    delete bestSchedule;
+    delete closureTriangle;
     FreeLabels();
 }
 
@@ -171,9 +183,18 @@ void CRCPSP::Reset()
     tripletCount = -1;
     timeFactor = 1;
 
-    FreeLabels();
-    labels.Add(NewText("0|0"));
+    // Entry 0 stays from the first reset on: a reset may run while memory
+    // is out, and must then not need any.
+    for (int32_t k = 1; k < labels.count; ++k) delete[] labels.items[k];
+    if (labels.count > 1) labels.Count(1);
+    if (labels.count == 0) {
+        std::unique_ptr<char[]> first(NewText("0|0"));
+        labels.Add(first.get());
+        first.release();
+    }
 
+    // The tables of the chain keep their storage: after the first reset
+    // these additions need none.
     for (int32_t q = 0; q < 4; ++q) {
         boundPeriod[q].Count(0);
         boundCountdown[q].Count(0);
@@ -196,9 +217,17 @@ void CRCPSP::Reset()
     }
 }
 
+// Nothing here needs memory: it runs when memory ran out. The mode rows,
+// which Reset leaves to the next multi-mode load, and the SAT part, which
+// Reset leaves to the load that follows, go too: the engine is left as a
+// new one, whatever the step that failed had built.
 void CRCPSP::ResetAndFreeKeptRows()
 {
     Reset();
+    modeDuration.Count(0, 0);
+    modeRequirement.Count(0, 0);
+    selectedMode.Size(0);
+    sat.ResetAndFreeStorage();
     for (TSetOfSets<int>* table : {&predecessors, &successors, &requirement, &minWork, &modeDuration,
                                    &modeRequirement, &parallel, &incompatible, &pmSets, &triplets,
                                    &transitiveSuccessors, &transitivePredecessors})

@@ -142,9 +142,10 @@ public:
     // Engine operations.
     bool Stop() override;
     void Reset() override;
-    // Reset, and gives back the rows Reset keeps for the next instance. After
-    // memory ran out they may hold what the next instance needs: one that
-    // fits alone must fit after it.
+    // Reset, and gives back the rows Reset keeps for the next instance, the
+    // mode rows and the SAT part. After memory ran out they may hold what
+    // the next instance needs: one that fits alone must fit after it. Like
+    // Reset and the destructor, it needs no memory.
     void ResetAndFreeKeptRows();
     int32_t Indicator(int32_t index) override;
     void RunTest() override;
@@ -389,8 +390,10 @@ public:
     // Further instance formats and the SAT part.
     // Loads the SAT section of an instance in the SAT-based format into
     // `sat`. The lines are texts made by NewText; the call releases them and
-    // leaves the list empty. False when the text is malformed or cannot be
-    // joined: the SAT engine is then left empty.
+    // leaves the list empty. False when the text is malformed: the SAT
+    // engine is then left empty. Memory that cannot hold the joined text is
+    // std::bad_alloc, as for every other allocation of a load, with the
+    // lines released and the SAT engine left empty all the same.
     bool LoadSATPart(TVector<char*>& lines);
 
     // True when the instance's values are sound: no negative duration,

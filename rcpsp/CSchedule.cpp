@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "rcpsp/CRCPSP.h"
@@ -45,23 +46,31 @@ CSchedule::CSchedule(CRCPSP* owner, bool noReset)
     : bound(0), scheduledCount(0), engine(owner), placed(nullptr)
 {
     placed = new (std::nothrow) BMatrix(engine ? engine->duration.count : 0);
-    if (!noReset) CSchedule::Reset();
+    // No destructor runs for a constructor that fails.
+    try {
+        if (!noReset) CSchedule::Reset();
+    } catch (...) {
+        delete placed;
+        throw;
+    }
 }
 
-CSchedule::~CSchedule()
-{
-    delete placed;
-    profile.Count(0, 0);
-}
+// The profile's rows go with it, kept for no reuse: nothing here needs
+// memory.
+CSchedule::~CSchedule() { delete placed; }
 
 CSchedule* CSchedule::Create(CRCPSP* owner)
 {
-    CSchedule* schedule = new (std::nothrow) CSchedule(owner, false);
-    if (schedule && (!schedule->profileHeld || !schedule->placed)) {
-        delete schedule;
-        return nullptr;
-    }
-    return schedule;
+    std::unique_ptr<CSchedule> schedule(new (std::nothrow) CSchedule(owner, false));
+    if (schedule && (!schedule->profileHeld || !schedule->PlacedHeld())) return nullptr;
+    return schedule.release();
+}
+
+// The bit row of the placed activities has a bit for every activity; one
+// whose words could not be had has none.
+bool CSchedule::PlacedHeld() const
+{
+    return placed && placed->words && placed->bits == std::max(ActivityCount(), 0);
 }
 
 int32_t CSchedule::ActivityCount() const { return engine ? engine->duration.count : 0; }
@@ -148,13 +157,12 @@ CSchedule* CSchedule::Clone()
     // submitted schedule would pay for every best copy it makes and never
     // read.
     if (!windowsBehind) Settle();
-    CSchedule* copy = new (std::nothrow) CSchedule(engine, true);
+    // Held until it is whole: the copies of the windows and starts below
+    // may run out of memory.
+    std::unique_ptr<CSchedule> copy(new (std::nothrow) CSchedule(engine, true));
     if (!copy) return nullptr;
     const int32_t length = profile.count > 0 ? profile.items[0]->count : 0;
-    if (!copy->placed || !copy->AllocateProfile(profile.count, length)) {
-        delete copy;
-        return nullptr;
-    }
+    if (!copy->PlacedHeld() || !copy->AllocateProfile(profile.count, length)) return nullptr;
     for (int32_t k = 0; k < profile.count; ++k) {
         const TVector<int>& from = *profile.items[k];
         TVector<int>& to = *copy->profile.items[k];
@@ -173,7 +181,7 @@ CSchedule* CSchedule::Clone()
     copy->windowsBehind = windowsBehind;
     copy->inPrefix = inPrefix;
     copy->prefix = prefix;
-    return copy;
+    return copy.release();
 }
 
 int CSchedule::StartTime(int activity)

@@ -85,6 +85,7 @@ private:
     bool SettledStillHolds();
     void Record(int activity, int time);
     bool AllocateProfile(int32_t resources, int32_t length);
+    bool PlacedHeld() const;
     bool FitsPlainly(int activity, int time) const;
     bool PlaceDeferred(int activity, int time);
     bool TailsReady();

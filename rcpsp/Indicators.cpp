@@ -133,7 +133,10 @@ void OrWordAt(BMatrix& bits, int64_t at, uint64_t word)
 void CRCPSP::OrderStrength()
 {
     const int32_t n = ActivityCount();
+    // Forgotten before the new one is made: one that cannot be made must
+    // not leave the engine pointing at the old one, freed.
     delete closureTriangle;
+    closureTriangle = nullptr;
     closureTriangle = new TClosureTriangle(n + 2);
     TClosureTriangle& t = *closureTriangle;
     const int64_t pairsOfAll = static_cast<int64_t>(n + 2) * (n + 1) / 2;

@@ -3,6 +3,7 @@
 // "p satk" text of the feasible mode combinations, then after a "<rcpsp>"
 // line the Patterson network.
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -24,6 +25,15 @@ struct OwnedLines {
         for (int32_t k = 0; k < lines.count; ++k) delete[] lines.items[k];
     }
 };
+
+// Adds a copy of text to a list of owned texts; the copy is held until the
+// list has room for it, so that a list that cannot grow loses nothing.
+void AddText(TVector<char*>& list, const char* text)
+{
+    std::unique_ptr<char[]> copy(CRCPSP::NewText(text));
+    list.Add(copy.get());
+    copy.release();
+}
 
 // The pieces of text split at blanks, '[', '#' and '|'.
 std::vector<std::string_view> LabelPieces(std::string_view text)
@@ -50,7 +60,7 @@ void ReadSATComment(CRCPSP& engine, const std::string& line)
         if (open == std::string::npos) break;
         const size_t close = line.find(']', open + 1);
         if (close == std::string::npos) break;
-        engine.labels.Add(CRCPSP::NewText(line.substr(open + 1, close - open - 1).c_str()));
+        AddText(engine.labels, line.substr(open + 1, close - open - 1).c_str());
         if (visible == line.size()) visible = close;
         from = close + 1;
     }
@@ -93,13 +103,13 @@ bool CRCPSP::ReadSATBased(FILE* file)
         closed = Has(line, "</satk>");
         if (closed) break;
         if (!line.empty() && line[0] == 'c') ReadSATComment(*this, line);
-        else text.lines.Add(NewText(line.c_str()));
+        else AddText(text.lines, line.c_str());
     }
     found = false;
     while (closed && !found && HostReadLine(file, line)) found = Has(line, "<rcpsp>");
     if (!found) return false;
 
-    labels.Add(NewText("0|0"));
+    AddText(labels, "0|0");
     if (labelIndex.count > 0 && labelIndex.Last() == 0) labelIndex.Last() = labels.count;
     if (!LoadSATPart(text.lines)) return false;
     // The network: the Patterson reader on the rest of the file, adding to
@@ -107,12 +117,15 @@ bool CRCPSP::ReadSATBased(FILE* file)
     return ReadPatterson(file);
 }
 
+// A joined text that memory cannot hold is said as memory run out (a
+// std::bad_alloc for the caller's guard), never as a malformed text: the
+// lines are released first, so that what the guard frees is all there is.
 bool CRCPSP::LoadSATPart(TVector<char*>& lines)
 {
     size_t total = 1;
     for (int32_t k = 0; k < lines.count; ++k) total += std::strlen(lines.items[k]) + 1;
-    char* text = new (std::nothrow) char[total];
-    char* end = text;
+    std::unique_ptr<char[]> text(new (std::nothrow) char[total]);
+    char* end = text.get();
     for (int32_t k = 0; k < lines.count; ++k) {
         if (text) {
             const size_t length = std::strlen(lines.items[k]);
@@ -125,11 +138,9 @@ bool CRCPSP::LoadSATPart(TVector<char*>& lines)
     lines.Count(0);
     if (!text) {
         sat.Reset();
-        return false;
+        throw std::bad_alloc();
     }
     *end = '\0';
     if (Verbose() > 1) sat.SetVerbose(Verbose() - 1);
-    const bool wellFormed = sat.LoadText(text);
-    delete[] text;
-    return wellFormed;
+    return sat.LoadText(text.get());
 }

@@ -2,6 +2,7 @@
 // the full bound of the empty schedule, and the sub-project bound, which
 // takes the full bound of the part of the network between an activity and a
 // later one as the least time between them.
+#include <memory>
 #include <new>
 
 #include "rcpsp/CRCPSP.h"
@@ -24,7 +25,8 @@ int32_t PositionIn(const TVector<int>& list, int32_t a)
 
 CRCPSP* CRCPSP::CreateSubProject(TVector<int>* list)
 {
-    CRCPSP* sub = new (std::nothrow) CRCPSP();
+    // Held until it is whole: building it may run out of memory.
+    std::unique_ptr<CRCPSP> sub(new (std::nothrow) CRCPSP());
     if (!sub) return nullptr;
     const int32_t n = list ? list->count : ActivityCount() + 2;
     const int32_t resources = ResourceCount();
@@ -47,19 +49,19 @@ CRCPSP* CRCPSP::CreateSubProject(TVector<int>* list)
         }
     }
     sub->Preprocess();
-    return sub;
+    return sub.release();
 }
 
 int CRCPSP::FullLowerBound()
 {
-    CSchedule* schedule = CSchedule::Create(this);
+    std::unique_ptr<CSchedule> schedule(CSchedule::Create(this));
     // Without a schedule the engine's own windows are the empty schedule's.
     if (!schedule) return ActivityCount() >= 0 ? earliestStart[ActivityCount() + 1] : 0;
     schedule->Schedule(0, 0, true, -1, -1);
     TVector<int> es(schedule->earliestStart);
     TVector<int> ls(schedule->latestStart);
     TVector<int> starts(schedule->starts);
-    delete schedule;
+    schedule.reset();
     return LowerBound(kDeepestLevel, es, ls, starts);
 }
 
@@ -98,7 +100,7 @@ bool CRCPSP::SubProjectBound(int a, TVector<int>& ES, TVector<int>& LS)
             between.Add(g);
             between.RemoveDuplicates();
 
-            CRCPSP* sub = CreateSubProject(&between);
+            const std::unique_ptr<CRCPSP> sub(CreateSubProject(&between));
             if (!sub) continue;
             const int32_t subSink = sub->ActivityCount() + 1;
             bool raised = false;
@@ -112,7 +114,6 @@ bool CRCPSP::SubProjectBound(int a, TVector<int>& ES, TVector<int>& LS)
                     raised = true;
                 }
             }
-            delete sub;
             if (raised) return true;
         }
     }

@@ -3,6 +3,7 @@
 // over a few benchmark instances at four depths of a partial schedule. No
 // command runs it; it measures the bounds while they are tuned.
 #include <cstdio>
+#include <memory>
 
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
@@ -121,7 +122,7 @@ static void TimedLowerBoundTest(CRCPSP& engine)
     if (N < 0) return;
     for (int32_t k = 0; k < kBoundCount; ++k) engine.boundEnabled.Add(true);
 
-    CSchedule* schedule = CSchedule::Create(&engine);
+    std::unique_ptr<CSchedule> schedule(CSchedule::Create(&engine));
     if (!schedule) {
         engine.boundEnabled.Count(0);
         return;
@@ -130,7 +131,7 @@ static void TimedLowerBoundTest(CRCPSP& engine)
     const int32_t placed = engine.GetParameter(kParameterC);
     for (int32_t j = 1; j <= placed && j < N; ++j) schedule->ScheduleEarliest(j);
     ScheduleCopies copies{schedule->earliestStart, schedule->latestStart, schedule->starts};
-    delete schedule;
+    schedule.reset();
 
     const int32_t bound = engine.GetParameter(kParameterA);
     const int32_t level = engine.GetParameter(kParameterB);
@@ -165,7 +166,7 @@ static void AllBoundsTest(CRCPSP& engine)
         // A file that loaded no instance has nothing to schedule.
         if (N < 0) continue;
 
-        CSchedule* schedule = CSchedule::Create(&engine);
+        const std::unique_ptr<CSchedule> schedule(CSchedule::Create(&engine));
         if (!schedule) continue;
         engine.SetParameter(kParameterB, 0);
         schedule->Schedule(0, 0, true, -1, -1);
@@ -187,7 +188,6 @@ static void AllBoundsTest(CRCPSP& engine)
                 printf(" LB%dM%d: %d.", row.bound, row.level, engine.lowerBound);
             }
         }
-        delete schedule;
     }
 }
 

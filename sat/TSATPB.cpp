@@ -1,5 +1,8 @@
 #include "sat/TSATPB.h"
 
+#include <memory>
+#include <new>
+
 TVector<int32_t> g_variableOrder;
 int32_t g_satBacktracks = 0;
 int32_t g_satLearnedCount = 0;
@@ -93,12 +96,28 @@ TSATPB::~TSATPB() { TSATPB::Reset(); }
 
 static BMatrix* CopyRow(const BMatrix* row) { return row ? new BMatrix(*row) : nullptr; }
 
+// A row whose words could not be had would read every variable as open:
+// that is memory run out, not a smaller instance.
+static BMatrix* NewRow(int32_t bits)
+{
+    auto row = std::make_unique<BMatrix>(bits);
+    if (row->bits != bits) throw std::bad_alloc();
+    return row.release();
+}
+
+// A copy that fails part-way keeps none of the rows it made: the copy
+// constructor's engine is never destroyed.
 void TSATPB::CopyRowsFrom(const TSATPB& other)
 {
-    value = CopyRow(other.value);
-    savedValue = CopyRow(other.savedValue);
-    assigned = CopyRow(other.assigned);
-    savedAssigned = CopyRow(other.savedAssigned);
+    try {
+        value = CopyRow(other.value);
+        savedValue = CopyRow(other.savedValue);
+        assigned = CopyRow(other.assigned);
+        savedAssigned = CopyRow(other.savedAssigned);
+    } catch (...) {
+        DeleteRows();
+        throw;
+    }
 }
 
 void TSATPB::DeleteRows()
@@ -127,6 +146,17 @@ void TSATPB::Reset()
     pbRead.Clear();
 }
 
+void TSATPB::ResetAndFreeStorage()
+{
+    Reset();
+    for (TSetOfSetsSAT* store : {&clauses, &occurrences, &learned, &pbRead}) store->Free();
+    for (TVector<int32_t>* list : {&active, &visit, &queue, &freeSlots, &trail, &decisions, &levelOf, &reasonOf,
+                                   &pbScore, &pbCopy, &selection})
+        list->Size(0);
+    suffixMax.Size(0);
+    suffixMin.Size(0);
+}
+
 bool TSATPB::SetVariables(int32_t n)
 {
     if (n < 0) n = 0;
@@ -134,10 +164,10 @@ bool TSATPB::SetVariables(int32_t n)
     if (!fits) n = 0;
     // Rows of an earlier call would otherwise be lost.
     DeleteRows();
-    value = new BMatrix(n + 1);
-    assigned = new BMatrix(n + 1);
-    savedValue = new BMatrix(n + 1);
-    savedAssigned = new BMatrix(n + 1);
+    value = NewRow(n + 1);
+    assigned = NewRow(n + 1);
+    savedValue = NewRow(n + 1);
+    savedAssigned = NewRow(n + 1);
     occurrences.AddSets(2 * n);
     visit.Count(0);
     queue.Count(0);

@@ -24,13 +24,16 @@ public:
     TVector<TVector<int32_t>*> sets;
 
     TSetOfSetsSAT() = default;
-    TSetOfSetsSAT(const TSetOfSetsSAT& other) { *this = other; }
+    TSetOfSetsSAT(const TSetOfSetsSAT& other);
     TSetOfSetsSAT& operator=(const TSetOfSetsSAT& other);
     virtual ~TSetOfSetsSAT();
 
     TVector<int32_t>* NewSet();
     void AddSets(int32_t n);
+    // Deletes every set; the pointer array stays for the next load.
     void Clear();
+    // Clear, and gives back the pointer array too.
+    void Free();
 
     int32_t Count() const { return sets.count; }
 
@@ -93,7 +96,13 @@ public:
     TSATPB& operator=(const TSATPB& other);
     ~TSATPB() override;
 
+    // Reset, like the destructor, needs no memory: it runs after memory ran
+    // out too.
     void Reset() override;
+    // Reset, and gives back the storage Reset keeps for the next load: after
+    // memory ran out it may hold what the next instance needs. The engine
+    // then holds no more than a new one.
+    void ResetAndFreeStorage();
     int32_t Indicator(int32_t index) override;
     void RunTest() override;
     void LoadInstance(FILE* file) override;

@@ -1,12 +1,28 @@
+#include <memory>
+
 #include "sat/TSATPB.h"
+
+// No destructor runs for a constructor that fails: the sets copied before
+// memory ran out are deleted here.
+TSetOfSetsSAT::TSetOfSetsSAT(const TSetOfSetsSAT& other)
+{
+    try {
+        *this = other;
+    } catch (...) {
+        Clear();
+        throw;
+    }
+}
 
 TSetOfSetsSAT::~TSetOfSetsSAT() { Clear(); }
 
 TVector<int32_t>* TSetOfSetsSAT::NewSet()
 {
-    auto* set = new TVector<int32_t>();
-    sets.Add(set);
-    return set;
+    // Held until the store has room for it: a store that cannot grow would
+    // otherwise lose it.
+    auto set = std::make_unique<TVector<int32_t>>();
+    sets.Add(set.get());
+    return set.release();
 }
 
 void TSetOfSetsSAT::AddSets(int32_t n)
@@ -22,6 +38,12 @@ void TSetOfSetsSAT::Clear()
         sets.items[k] = nullptr;
     }
     sets.count = 0;
+}
+
+void TSetOfSetsSAT::Free()
+{
+    Clear();
+    sets.Size(0);
 }
 
 TSetOfSetsSAT& TSetOfSetsSAT::operator=(const TSetOfSetsSAT& other)

@@ -5,7 +5,7 @@
 // is checked before it can index a bit row, an occurrence list or a group.
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -209,8 +209,10 @@ void TSATPB::LoadInstance(FILE* file)
         size = std::ftell(file);
         std::fseek(file, 0, SEEK_SET);
     }
-    char* buffer = size > 0 ? new (std::nothrow) char[static_cast<size_t>(size) + 1] : nullptr;
-    if (buffer) {
+    // A text that memory cannot hold is said as memory run out, as any
+    // other allocation of the load is; the text goes whatever happens.
+    std::unique_ptr<char[]> text(size > 0 ? new char[static_cast<size_t>(size) + 1] : nullptr);
+    if (char* buffer = text.get()) {
         if (verbose >= 3) printf("Loading file of %d bytes...", ClampToInt32(size));
         size_t read = 0;
         const size_t capacity = static_cast<size_t>(size);
@@ -223,7 +225,6 @@ void TSATPB::LoadInstance(FILE* file)
         buffer[read] = '\0';
         if (verbose >= 3) printf("%d bytes loaded.\n", ClampToInt32(static_cast<int64_t>(read)));
         LoadText(buffer);
-        delete[] buffer;
     }
     StopClock();
     if (verbose >= 1) printf("Loading time (miliseconds): %d\n", ClampToInt32(ElapsedTime()));

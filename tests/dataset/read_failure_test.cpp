@@ -2,6 +2,8 @@
 // memory cannot hold, a set or best-known-solutions file on a device that
 // fails or never ends, an instance or resource-set file whose read fails.
 // Each is said by name, the program ends normally, and no file changes.
+// And instances that memory cannot hold, under limits of address space:
+// each row is computed or said not to fit, and the program ends normally.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,16 +177,17 @@ std::string WideInstance()
 }
 const char* const kWideComputed = "2;wide.rcp;0;0;50;Capacity LB;0;498;Sum PT;";
 
-// Resource set "s" of wide.rcp: 10,000 resources of 5, and demands of 1 on
-// every one of them for the first 30 activities.
-std::string WideResourceSet()
+// Resource set "s" of the instance file: resources of 5, and demands of 1
+// on every one of them for the first 30 activities.
+std::string ResourceSet(const std::string& instance, int resources)
 {
     std::string fives, ones;
-    for (int k = 0; k < 10'000; ++k) {
+    for (int k = 0; k < resources; ++k) {
         fives += "5 ";
         ones += "1 ";
     }
-    std::string text = "File wide.rcp s\nNumber 10000\nResource\n" + fives + "\nx\n";
+    std::string text =
+        "File " + instance + " s\nNumber " + std::to_string(resources) + "\nResource\n" + fives + "\nx\n";
     for (int a = 1; a <= 30; ++a) text += ones + "\n";
     return text;
 }
@@ -217,7 +220,7 @@ TEST_P(RowBeyondMemory, IsSaidAndTheNextRowComputed)
     WriteFile(folder / "a.rcp", kPatterson);
     WriteFile(folder / "wide.rcp", WideInstance());
     WriteFile(folder / "long.txt", "File a.rcp s\nNumber 1\n" + std::string(30'000'000, '1') + "\n");
-    WriteFile(folder / "wide.txt", WideResourceSet());
+    WriteFile(folder / "wide.txt", ResourceSet("wide.rcp", 10'000));
     const std::string first = "1;" + std::string(c.instance) + ";" + c.resourceSet + ";s";
     WriteFile(folder / "S.csv",
               "Format;rcp\nID;Ref1;Ref2;Ref3\n" + first + "\n2;" + std::string(c.instance) + ";0;0\n");
@@ -241,6 +244,142 @@ INSTANTIATE_TEST_SUITE_P(
                     RowMemoryCase{"Preprocessing60", "wide.rcp", "wide.txt", kWideComputed, 60'000},
                     RowMemoryCase{"Preprocessing80", "wide.rcp", "wide.txt", kWideComputed, 80'000}),
     [](const testing::TestParamInfo<RowMemoryCase>& p) { return std::string(p.param.name); });
+
+// Whether a row of a run was said not to fit, with or without its file.
+bool SaidNotToFit(const std::string& output, const std::string& id)
+{
+    const std::string said = ": not enough memory for this instance.\n";
+    if (output.find("\nInstance " + id + said) != std::string::npos) return true;
+    for (size_t at = output.find("\nInstance " + id + ", file "); at != std::string::npos;
+         at = output.find("\nInstance " + id + ", file ", at + 1)) {
+        const size_t end = output.find('\n', at + 1);
+        if (end != std::string::npos && output.compare(end + 1 - said.size(), said.size(), said) == 0) return true;
+    }
+    return false;
+}
+
+// A complete order of 1,000 activities of duration 1 (499,500 arcs: each
+// activity before every later one), each needing one unit of a resource of
+// 10; its bounds are both 1,000.
+std::string CompleteOrder()
+{
+    std::string text = "1002 1\n10\n0 0 1 2\n";
+    for (int a = 2; a <= 1001; ++a) {
+        text += "1 1 " + std::to_string(1002 - a);
+        for (int b = a + 1; b <= 1002; ++b) text += " " + std::to_string(b);
+        text += "\n";
+    }
+    return text + "0 0 0\n";
+}
+
+class CompleteOrderBeyondMemory : public testing::TestWithParam<long> {};
+
+// The complete order with a resource set of 2,000 resources, then the same
+// instance without it. Each row is computed or said not to fit, and the
+// program ends normally: giving back the rows of the arcs once memory had
+// run out needed memory itself, and the program ended in std::bad_alloc.
+TEST_P(CompleteOrderBeyondMemory, EachRowIsComputedOrSaid)
+{
+    ScratchFolder folder;
+    WriteFile(folder / "order.rcp", CompleteOrder());
+    WriteFile(folder / "many.txt", ResourceSet("order.rcp", 2'000));
+    WriteFile(folder / "S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;order.rcp;many.txt;s\n2;order.rcp;0;0\n");
+    const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv reset", GetParam());
+    EXPECT_TRUE(run.exitCode >= 0 && run.exitCode < 128) << run.exitCode << run.output;
+    const std::string set = ReadFile(folder / "S.csv");
+    for (const char* row : {"1;order.rcp;many.txt;s;", "2;order.rcp;0;0;"}) {
+        const std::string id(row, 1);
+        const bool computed = set.find(std::string("\n") + row + "1000;CPM;0;1000;CPM;") != std::string::npos;
+        const bool cleared = set.find(std::string("\n") + row + "-1;-1;") != std::string::npos;
+        EXPECT_TRUE(computed || (cleared && SaidNotToFit(run.output, id))) << row << "\n" << set << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, CompleteOrderBeyondMemory, testing::Values(24'000, 32'000, 40'000),
+                         [](const testing::TestParamInfo<long>& p) { return std::to_string(p.param / 1000) + "MB"; });
+
+// A SAT-based instance of 500,000 clauses whose SAT part memory cannot
+// hold, read twice: each row is said not to fit, never said to be no valid
+// instance file, which it is.
+TEST(SATPartBeyondMemory, IsSaidAsMemory)
+{
+    ScratchFolder folder;
+    std::string instance = ReadFile(std::string(QUANDREL_TEST_DATA) + "/upload/sat.rcs");
+    std::string clauses;
+    for (int k = 0; k < 500'000; ++k) clauses += "1 2 3 4 0\n";
+    instance.replace(instance.find("p satk 5 5\n"), 11, "p satk 5 500005\n" + clauses);
+    WriteFile(folder / "sat.rcs", instance);
+    for (long kilobytes : {26'000L, 30'000L, 36'000L}) {
+        WriteFile(folder / "S.csv", "Format;rcs\nID;Ref1;Ref2;Ref3\n1;sat.rcs;0;0\n2;sat.rcs;0;0\n");
+        const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv reset", kilobytes);
+        EXPECT_EQ(run.exitCode, 0) << kilobytes;
+        EXPECT_EQ(run.output.rfind("\nInstance 1, file ./sat.rcs: not enough memory for this instance.\n"
+                                   "Instance 2, file ./sat.rcs: not enough memory for this instance.\n",
+                                   0),
+                  0u)
+            << kilobytes << run.output;
+    }
+}
+
+// A Patterson instance of 20,000 activities of duration 1, each needing one
+// unit of a resource of 10 and followed by the sink alone; and a schedule of
+// makespan 2,000, ten activities at a time.
+std::string LargeInstance()
+{
+    std::string text = "20002 1\n10\n0 0 20000";
+    for (int a = 2; a <= 20'001; ++a) text += " " + std::to_string(a);
+    text += "\n";
+    for (int a = 2; a <= 20'001; ++a) text += "1 1 1 20002\n";
+    return text + "0 0 0\n";
+}
+std::string LargeSchedule()
+{
+    std::string text = "# Author(s);A. Tester\nID;Type;Value;Time;Solution\n1;heuristic;2000;0;0";
+    for (int a = 1; a <= 20'000; ++a) text += ";" + std::to_string((a - 1) / 10);
+    return text + ";2000\n";
+}
+
+struct LargeCase {
+    const char* name;
+    const char* arguments;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* out) { *out << c.name; }
+
+class LargeInstanceBeyondMemory : public testing::TestWithParam<LargeCase> {};
+
+// Every operation on a set of the large instance, at limits where it runs
+// out of memory at one step or another: the engine drops rows of 20,000
+// activities (its list of kept rows grows to tens of thousands), and
+// neither that nor anything after it may end the program. A limit at which
+// the program cannot even start says nothing.
+TEST_P(LargeInstanceBeyondMemory, EndsNormallyAtEveryLimit)
+{
+    const LargeCase& c = GetParam();
+    const std::string instance = LargeInstance();
+    const std::string schedule = LargeSchedule();
+    for (long kilobytes = 10'000; kilobytes <= 20'000; kilobytes += 2'000) {
+        ScratchFolder folder;
+        if (RunQuandrel(folder, "", kilobytes).output.find("Quandrel tool usage") == std::string::npos) continue;
+        WriteFile(folder / "big.rcp", instance);
+        WriteFile(folder / "R.csv", schedule);
+        WriteFile(folder / "S.csv",
+                  "Format;rcp\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;OPT ref;"
+                  "OPT time;CPM\n1;big.rcp;0;0;2000;Capacity LB;0;20000;Sum PT;0;0;0;0;1\n"
+                  "2;big.rcp;0;0;2000;Capacity LB;0;20000;Sum PT;0;0;0;0;1\n");
+        const dataset_test::CommandRun run = RunQuandrel(folder, c.arguments, kilobytes);
+        EXPECT_TRUE(run.exitCode >= 0 && run.exitCode < 128)
+            << kilobytes << " KB: exit " << run.exitCode << run.output.substr(0, 1000);
+        const std::string set = ReadFile(folder / "S.csv");
+        EXPECT_NE(set.find("\n2;big.rcp;0;0;"), std::string::npos) << kilobytes << " KB:\n" << set;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, LargeInstanceBeyondMemory,
+                         testing::Values(LargeCase{"Reset", "S.csv reset"}, LargeCase{"Upload", "S.csv R.csv"},
+                                         LargeCase{"Check", "S.csv R.csv checkSolution:1"},
+                                         LargeCase{"Generation", "S.csv out"}),
+                         [](const testing::TestParamInfo<LargeCase>& p) { return std::string(p.param.name); });
 #endif
 
 // The best-known-solutions file beside the set is a link to a device that

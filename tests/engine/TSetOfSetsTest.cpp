@@ -1,10 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "engine/TSetOfSets.h"
+#include "tests/engine/FailingAllocations.h"
+
+using test_alloc::FailingAllocations;
+using test_alloc::LiveAllocations;
+
+namespace {
+
+// Rows 0..rows-1 of the table each get one value: a row object and its
+// values, two blocks.
+void FillRows(TSetOfSets<int>& table, int rows)
+{
+    for (int r = 0; r < rows; ++r) table[r].Add(r + 1);
+}
+
+}  // namespace
 
 // ---- TSetOfSets -----------------------------------------------------------
 
@@ -209,6 +226,104 @@ TEST(TSetOfSets, CopiesOwnTheirRows)
     EXPECT_EQ(assigned[2][0], 3);
 }
 
+// Dropping rows needs no memory, for it runs after memory ran out and in
+// destructors: a dropped row that the list of kept rows has no room for,
+// and cannot get room for, is deleted, with its values; the others are kept
+// as ever. The list has room for the rows dropped before; those of them not
+// taken again are deleted by the drop, as always.
+TEST(TSetOfSets, RowsDroppedWhileAllocationsFailAreKeptOrDeleted)
+{
+    const struct {
+        const char* name;
+        int droppedBefore;
+        int rows;
+        int kept;
+        int deleted;
+    } cases[] = {
+        {"no room", 0, 30, 0, 30},
+        {"room for some", 10, 30, 10, 20},
+        {"room for all", 40, 30, 30, 10},
+    };
+    for (const auto& c : cases) {
+        TSetOfSets<int> table;
+        FillRows(table, c.droppedBefore);
+        table.Count(0, 0);
+        FillRows(table, c.rows);
+        const long live = LiveAllocations();
+        bool threw = false;
+        {
+            FailingAllocations failing;
+            try {
+                table.Count(0, 0);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        EXPECT_FALSE(threw) << c.name;
+        EXPECT_EQ(table.Count(), 0) << c.name;
+        EXPECT_EQ(table.SpareCount(), c.kept) << c.name;
+        EXPECT_EQ(LiveAllocations(), live - 2 * c.deleted) << c.name;
+        // The table is filled again as any other.
+        FillRows(table, c.rows);
+        EXPECT_EQ(table[c.rows - 1].count, 1) << c.name;
+        EXPECT_EQ(table[c.rows - 1][0], c.rows) << c.name;
+    }
+}
+
+// The normal path keeps every dropped row: a table emptied and filled again
+// the same way needs no memory the second time.
+TEST(TSetOfSets, ATableFilledAgainTheSameWayNeedsNoMemory)
+{
+    TSetOfSets<int> table;
+    FillRows(table, 50);
+    table.Count(0, 0);
+    EXPECT_EQ(table.SpareCount(), 50);
+    bool threw = false;
+    long asked = 0;
+    {
+        FailingAllocations failing;
+        try {
+            FillRows(table, 50);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        asked = failing.Counted();
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(table.SpareCount(), 0);
+}
+
+// Rows in use and rows kept, given back by a destructor that runs while
+// every allocation fails (as while an exception for memory unwinds).
+TEST(TSetOfSets, ADestructorNeedsNoMemory)
+{
+    const long live = LiveAllocations();
+    auto table = std::make_unique<TSetOfSets<int>>();
+    FillRows(*table, 40);
+    table->Count(25, 0);
+    FillRows(*table, 30);
+    {
+        FailingAllocations failing;
+        table.reset();
+    }
+    EXPECT_EQ(LiveAllocations(), live);
+}
+
+// FreeSpare gives back the kept rows and the list that held them.
+TEST(TSetOfSets, FreeSpareGivesBackTheKeptRowsAndTheirList)
+{
+    TSetOfSets<int> table;
+    FillRows(table, 20);
+    const long live = LiveAllocations();
+    table.Count(0, 0);
+    EXPECT_EQ(LiveAllocations(), live + 1);  // the list
+    table.FreeSpare();
+    EXPECT_EQ(table.SpareCount(), 0);
+    EXPECT_EQ(table.HeldElements(), 0);
+    EXPECT_EQ(LiveAllocations(), live - 40);
+}
+
 // ---- TSetOfSetsOfSets -----------------------------------------------------
 
 TEST(TSetOfSetsOfSets, NewElementsAreAlwaysCreated)
@@ -273,6 +388,28 @@ TEST(TSetOfSetsOfSets, CopiesOwnTheirTables)
     assigned = table;
     EXPECT_EQ(assigned.Count(), 2);
     EXPECT_EQ((*assigned.items[1])[0][0], 8);
+}
+
+// Tables and their rows dropped, and the whole destroyed, while every
+// allocation fails.
+TEST(TSetOfSetsOfSets, DroppingAndDestroyingNeedNoMemory)
+{
+    const long live = LiveAllocations();
+    auto tables = std::make_unique<TSetOfSetsOfSets>();
+    tables->Count(4, 3);
+    for (int i = 0; i < 4; ++i) FillRows(*tables->items[i], 3);
+    bool threw = false;
+    {
+        FailingAllocations failing;
+        try {
+            tables->Count(1, 0);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        tables.reset();
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(LiveAllocations(), live);
 }
 
 // ---- BMatrix --------------------------------------------------------------
@@ -362,4 +499,22 @@ TEST(BMatrix, AssignmentFromALongerRowKeepsTheTailClear)
     row = longer;
     EXPECT_EQ(row.words[0], 0xffffffffu);
     EXPECT_EQ(row.words[1], 0xffu);  // bits 32..39 only
+}
+
+// A copy that cannot have its words is said as memory run out: a row of no
+// bits would read every bit of the original as clear.
+TEST(BMatrix, ACopyWithoutMemoryIsNoEmptyRow)
+{
+    BMatrix row(70);
+    row.Set(69, 1);
+    bool threw = false;
+    {
+        FailingAllocations failing;
+        try {
+            BMatrix copy(row);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+    }
+    EXPECT_TRUE(threw);
 }

@@ -2,6 +2,7 @@
 // checked placement of submitted start times.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,27 +15,14 @@
 #include "engine/Host.h"
 #include "rcpsp/CRCPSP.h"
 #include "rcpsp/CSchedule.h"
+#include "tests/engine/FailingAllocations.h"
 #include "tests/rcpsp/build_instance.h"
 #include "tests/rcpsp/random_instance.h"
 #include "tests/rcpsp/schedule_helpers.h"
 
-// Array allocations that may fail (the rows of a schedule's profile are
-// taken so) fail once this many more have been made; -1: never. Lets a test
-// make an allocation fail part-way through a profile.
-static int g_arraysBeforeFailure = -1;
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (g_arraysBeforeFailure == 0) return nullptr;
-    if (g_arraysBeforeFailure > 0) --g_arraysBeforeFailure;
-    try {
-        return ::operator new[](size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
 namespace {
+
+using test_alloc::FailingAllocations;
 
 using test_rcpsp::Build;
 using test_rcpsp::SingleModeInstance;
@@ -232,28 +220,42 @@ TEST(Schedule, ProfileHoldsTheMemoryOfTheLiveProfileOnly)
         const char* name;
         int horizon;         // the engine's sum of durations and upper bound
         int resources;
-        int failAfterRows;   // rows taken before one fails; -1: none fails
+        bool lastRowFails;   // the cells of the last row cannot be had
         int64_t held;        // profile cells held after the reset
     };
     const ShapeCase cases[] = {
-        {"the same shape", 11, 2, -1, 22},
-        {"a shorter horizon", 5, 2, -1, 10},
-        {"a longer horizon", 40, 2, -1, 80},
-        {"fewer resources", 11, 1, -1, 11},
-        {"a horizon too long to hold", INT32_MAX, 2, -1, 0},
-        {"a row failing part-way", 40, 2, 1, 0},
+        {"the same shape", 11, 2, false, 22},
+        {"a shorter horizon", 5, 2, false, 10},
+        {"a longer horizon", 40, 2, false, 80},
+        {"fewer resources", 11, 1, false, 11},
+        {"a horizon too long to hold", INT32_MAX, 2, false, 0},
+        {"a row failing part-way", 40, 2, true, 0},
+    };
+    // The allocations of the reset of the case; the last takes the cells of
+    // the last row.
+    const auto resetAllocations = [](const ShapeCase& c) {
+        CRCPSP engine;
+        Build(engine, Checks());
+        CSchedule schedule(&engine);
+        engine.durationSum = engine.upperBound = c.horizon;
+        engine.SetResourceCount(c.resources);
+        FailingAllocations counting(LONG_MAX, false);
+        schedule.Reset();
+        return counting.Counted();
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const long lastAllocation = c.lastRowFails ? resetAllocations(c) : LONG_MAX;
         CRCPSP engine;
         Build(engine, Checks());
         CSchedule schedule(&engine);
         ASSERT_EQ(schedule.profile.HeldElements(), 22);
         engine.durationSum = engine.upperBound = c.horizon;
         engine.SetResourceCount(c.resources);
-        g_arraysBeforeFailure = c.failAfterRows;
-        schedule.Reset();
-        g_arraysBeforeFailure = -1;
+        {
+            FailingAllocations failing(lastAllocation, false);
+            schedule.Reset();
+        }
         EXPECT_EQ(schedule.ProfileHeld(), c.held > 0);
         EXPECT_EQ(schedule.profile.HeldElements(), c.held);
         EXPECT_EQ(schedule.profile.Count(), c.held > 0 ? c.resources : 0);

@@ -1,0 +1,2 @@
+// The one operator new of the SAT engine's test program.
+#include "tests/engine/FailingAllocationsImpl.h"
