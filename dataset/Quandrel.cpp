@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,16 +171,11 @@ bool Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // Each operation guards itself; what allocates around them (the
-    // arguments, the folders) is guarded here, so that no run ends in an
+    // Each operation guards itself; the same guard takes what allocates
+    // around them (the arguments, the folders), so that no run ends in an
     // abort.
-    try {
-        if (!Run(argc, argv)) return 0;
-    } catch (const std::bad_alloc&) {
-        std::fputs("\nOut of memory.", stdout);
-    } catch (const std::length_error&) {
-        std::fputs("\nOut of memory.", stdout);
-    }
-    std::fputs("\n", stdout);
+    bool usage = false;
+    WithinOperation([&] { usage = !Run(argc, argv); });
+    if (!usage) std::fputs("\n", stdout);
     return 0;
 }
