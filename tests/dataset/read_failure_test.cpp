@@ -121,6 +121,21 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileBeyondMemory,
                                          MemoryCase{"ResultsUpload60", "R.csv", "S.csv R.csv", 60'000}),
                          [](const testing::TestParamInfo<MemoryCase>& p) { return std::string(p.param.name); });
 
+namespace {
+
+// The small SAT-based fixture with count more clauses that share their
+// literals: a SAT part as large as memory allows, or larger.
+std::string SATInstanceWithClauses(int count)
+{
+    std::string instance = ReadFile(std::string(QUANDREL_TEST_DATA) + "/upload/sat.rcs");
+    std::string clauses;
+    for (int k = 0; k < count; ++k) clauses += "1 2 3 4 0\n";
+    instance.replace(instance.find("p satk 5 5\n"), 11, "p satk 5 " + std::to_string(count + 5) + "\n" + clauses);
+    return instance;
+}
+
+}  // namespace
+
 // A claim on a SAT-based instance of 400,000 clauses, which memory holds
 // once, with its source left out: checking it copies the clauses before the
 // first literal contradicts them. Under 70 MB that copy does not fit: the
@@ -129,11 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FileBeyondMemory,
 TEST(ClaimBeyondMemory, IsLeftUnchecked)
 {
     ScratchFolder folder;
-    std::string instance = ReadFile(std::string(QUANDREL_TEST_DATA) + "/upload/sat.rcs");
-    std::string clauses;
-    for (int k = 0; k < 400'000; ++k) clauses += "1 2 3 4 0\n";
-    instance.replace(instance.find("p satk 5 5\n"), 11, "p satk 5 400005\n" + clauses);
-    WriteFile(folder / "sat.rcs", instance);
+    WriteFile(folder / "sat.rcs", SATInstanceWithClauses(400'000));
     WriteFile(folder / "S.csv", "Format;rcs\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;"
                                 "OPT value;OPT ref;OPT time\n1;sat.rcs;0;0;4;CPM;0;12;Sum PT;0;0;0;0\n");
     WriteFile(folder / "R.csv", "# Author(s);A. Tester\nID;Type;Value;Time;Solution\n1;heuristic;4;0;fttft;0;0;0;4\n");
@@ -304,11 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, CompleteOrderBeyondMemory, testing::Values(24'0
 TEST(SATPartBeyondMemory, IsSaidAsMemory)
 {
     ScratchFolder folder;
-    std::string instance = ReadFile(std::string(QUANDREL_TEST_DATA) + "/upload/sat.rcs");
-    std::string clauses;
-    for (int k = 0; k < 500'000; ++k) clauses += "1 2 3 4 0\n";
-    instance.replace(instance.find("p satk 5 5\n"), 11, "p satk 5 500005\n" + clauses);
-    WriteFile(folder / "sat.rcs", instance);
+    WriteFile(folder / "sat.rcs", SATInstanceWithClauses(500'000));
     for (long kilobytes : {26'000L, 30'000L, 36'000L}) {
         WriteFile(folder / "S.csv", "Format;rcs\nID;Ref1;Ref2;Ref3\n1;sat.rcs;0;0\n2;sat.rcs;0;0\n");
         const dataset_test::CommandRun run = RunQuandrel(folder, "S.csv reset", kilobytes);
