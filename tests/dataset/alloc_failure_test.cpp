@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -263,17 +262,34 @@ bool RowsAsSaid(const std::string& original, const std::string& clean, const std
     return true;
 }
 
-std::set<std::string> Matches(const std::string& output, const std::regex& pattern)
+// What the lines of output that begin with start and end with end name
+// first: the text after start, up to the first of stops.
+std::set<std::string> Named(const std::string& output, const std::string& start, const std::string& end,
+                            const char* stops)
 {
     std::set<std::string> found;
-    for (auto m = std::sregex_iterator(output.begin(), output.end(), pattern); m != std::sregex_iterator(); ++m)
-        found.insert((*m)[1].str());
+    for (const std::string& line : Split(output, '\n')) {
+        if (line.size() < start.size() + end.size() || line.compare(0, start.size(), start) != 0 ||
+            line.compare(line.size() - end.size(), end.size(), end) != 0)
+            continue;
+        const std::string rest = line.substr(start.size());
+        found.insert(rest.substr(0, rest.find_first_of(stops)));
+    }
     return found;
 }
 
-const std::regex kUnfitInstance(R"(Instance (\S+?)(?:, file [^\n]*)?: not enough memory for this instance\.)");
-const std::regex kUploadStop(R"(Result row (\d+) \([^\n]*\) could not be checked; the upload stops here and saves )"
-                             R"(the rows before it\.)");
+// The instances a reset said did not fit, with or without their file.
+std::set<std::string> UnfitInstances(const std::string& output)
+{
+    return Named(output, "Instance ", ": not enough memory for this instance.", ",:");
+}
+
+// The result rows at which an upload said it stopped.
+std::set<std::string> UploadStops(const std::string& output)
+{
+    return Named(output, "Result row ",
+                 " could not be checked; the upload stops here and saves the rows before it.", " ");
+}
 
 // Every file as it was, or as in the reference state; the set file of a
 // reset may also hold the rows the run said did not fit.
@@ -341,14 +357,14 @@ std::vector<Problem> Judge(const Operation& operation, const References& referen
     // The states the run may have left: the clean run's, and those its
     // messages announce.
     std::vector<const State*> candidates = {&references.clean};
-    for (const std::string& row : Matches(run.output, kUploadStop)) {
+    for (const std::string& row : UploadStops(run.output)) {
         const auto cut = references.cutBefore.find(std::atol(row.c_str()));
         if (cut == references.cutBefore.end() || !operation.resultsFile)
             problems.push_back({"an upload stop at a row that is no claim", "result row " + row});
         else
             candidates.push_back(&cut->second);
     }
-    const std::set<std::string> unfit = operation.reset ? Matches(run.output, kUnfitInstance) : std::set<std::string>{};
+    const std::set<std::string> unfit = operation.reset ? UnfitInstances(run.output) : std::set<std::string>{};
     const State* matched = nullptr;
     for (const State* candidate : candidates)
         if (!matched && FolderMatches(operation, references, after, *candidate, unfit)) matched = candidate;
