@@ -372,8 +372,9 @@ std::vector<Problem> Judge(const Operation& operation, const References& referen
         problems.push_back({"files neither unchanged, nor the clean run's, nor as the run said",
                             FirstDifference(references, after, true)});
 
-    // An upload's reports go with the set file they report on: none may be
-    // put in place by an upload whose set file was not saved.
+    // An upload's files go together: no report is put in place by an upload
+    // whose set file was not saved, and one whose set file was saved leaves
+    // every file of the state it matched, its reports and BKS file included.
     if (matched && operation.resultsFile) {
         const std::string bks = BKSName(operation.setFile);
         const bool setSaved = !SameFile(Find(after, operation.setFile), Find(references.original, operation.setFile));
@@ -382,6 +383,8 @@ std::vector<Problem> Judge(const Operation& operation, const References& referen
                 problems.push_back({"a report of an upload whose set file was not saved",
                                     Difference(entry.first, nullptr, &entry.second, "the set file was not saved")});
         }
+        if (setSaved && after != *matched)
+            problems.push_back({"an upload saved in part", FirstDifference(references, after, false)});
     }
 
     if (after != references.clean && !SaysMemory(run.output))
