@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "dataset/SetFile.h"
 #include "dataset/Upload.h"
 #include "rcpsp/CRCPSP.h"
+#include "tests/engine/FailingAllocations.h"
 
 namespace {
 
@@ -670,6 +672,59 @@ TEST_P(UploadWithoutReport, WritesNoReportFile)
 
 INSTANTIATE_TEST_SUITE_P(Runs, UploadWithoutReport, testing::ValuesIn(kNoReportCases),
                          [](const testing::TestParamInfo<NoReportCase>& test) { return test.param.name; });
+
+// A schedule the run shows: a checked one, the partial solution of a
+// rejected claim, on a Patterson and on a SAT-based instance.
+struct ShownScheduleCase {
+    const char* name;
+    const std::string* set;
+    std::string rows;
+    int32_t checkId;
+};
+
+const ShownScheduleCase kShownScheduleCases[] = {
+    {"SolutionCheck", &kSet, kValidClaim, 2},
+    {"PartialSolutionOfARejectedClaim", &kSet, "2;heuristic;6;0;0;1;0;1;2;6\n", -1},
+    {"SolutionCheckOfASATBasedInstance", &kSATSet, "1;heuristic;4;0;ttftt;0;0;0;4\n", 1},
+    {"PartialSolutionOfASATBasedClaim", &kSATSet, "1;heuristic;4;0;ttftt;0;0;1;4\n", -1},
+};
+
+class ShownSchedule : public Upload, public testing::WithParamInterface<ShownScheduleCase> {};
+
+// Whichever allocation fails, the run shows what a run without the failure
+// shows, or says that memory ran out: never a schedule it could not copy,
+// with every start 0.
+TEST_P(ShownSchedule, IsShownWholeOrMemoryIsSaid)
+{
+    const ShownScheduleCase& c = GetParam();
+    const UploadRun clean = Run(*c.set, kResultsHead + c.rows, true, c.checkId);
+    ASSERT_NE(clean.output.find("activities on progress"), std::string::npos) << clean.output;
+    bool refused = true;
+    for (long at = 1; refused; ++at) {
+        SCOPED_TRACE(testing::Message() << "allocation " << at << " fails");
+        WriteFile(setFile, *c.set);
+        UseFolders();
+        bool threw = false;
+        testing::internal::CaptureStdout();
+        {
+            test_alloc::FailingAllocations failing(at, false);
+            try {
+                UploadResults(setFile.c_str(), resultsFile.c_str(), true, c.checkId, false, false);
+            } catch (const std::bad_alloc&) {
+                // Before the operation's own guard: the program's says it.
+                threw = true;
+            }
+            refused = failing.Refused() > 0;
+        }
+        const std::string output = testing::internal::GetCapturedStdout();
+        if (!threw && output.find("memory") == std::string::npos) {
+            ASSERT_EQ(output, clean.output);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ShownSchedule, testing::ValuesIn(kShownScheduleCases),
+                         [](const testing::TestParamInfo<ShownScheduleCase>& test) { return test.param.name; });
 
 // A rejected upload, then the corrected file twice: the KORVAX report holds
 // the valid claim's block once.
