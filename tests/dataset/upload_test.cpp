@@ -92,6 +92,33 @@ protected:
 
     std::string Bks() { return ReadFile(scratch / "S_BKS.csv"); }
 
+    // What the upload (or check) of the results file into set prints while
+    // one allocation fails, for each in turn (entry k: allocation k + 1),
+    // the set file written anew before each. Memory that ran out before the
+    // operation's own guard is said by the program's.
+    std::vector<std::string> OutputsWithEachAllocationFailing(const std::string& set, int32_t checkId)
+    {
+        std::vector<std::string> outputs;
+        bool refused = true;
+        for (long at = 1; refused; ++at) {
+            WriteFile(setFile, set);
+            UseFolders();
+            bool threw = false;
+            testing::internal::CaptureStdout();
+            {
+                test_alloc::FailingAllocations failing(at, false);
+                try {
+                    UploadResults(setFile.c_str(), resultsFile.c_str(), true, checkId, false, false);
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+                refused = failing.Refused() > 0;
+            }
+            outputs.push_back(testing::internal::GetCapturedStdout() + (threw ? "\nOut of memory." : ""));
+        }
+        return outputs;
+    }
+
     ScratchFolder scratch;
     std::string setFile;
     std::string resultsFile;
@@ -699,32 +726,32 @@ TEST_P(ShownSchedule, IsShownWholeOrMemoryIsSaid)
     const ShownScheduleCase& c = GetParam();
     const UploadRun clean = Run(*c.set, kResultsHead + c.rows, true, c.checkId);
     ASSERT_NE(clean.output.find("activities on progress"), std::string::npos) << clean.output;
-    bool refused = true;
-    for (long at = 1; refused; ++at) {
-        SCOPED_TRACE(testing::Message() << "allocation " << at << " fails");
-        WriteFile(setFile, *c.set);
-        UseFolders();
-        bool threw = false;
-        testing::internal::CaptureStdout();
-        {
-            test_alloc::FailingAllocations failing(at, false);
-            try {
-                UploadResults(setFile.c_str(), resultsFile.c_str(), true, c.checkId, false, false);
-            } catch (const std::bad_alloc&) {
-                // Before the operation's own guard: the program's says it.
-                threw = true;
-            }
-            refused = failing.Refused() > 0;
-        }
-        const std::string output = testing::internal::GetCapturedStdout();
-        if (!threw && output.find("memory") == std::string::npos) {
-            ASSERT_EQ(output, clean.output);
+    const std::vector<std::string> outputs = OutputsWithEachAllocationFailing(*c.set, c.checkId);
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        if (outputs[k].find("memory") == std::string::npos) {
+            ASSERT_EQ(outputs[k], clean.output) << "allocation " << k + 1 << " fails";
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ShownSchedule, testing::ValuesIn(kShownScheduleCases),
                          [](const testing::TestParamInfo<ShownScheduleCase>& test) { return test.param.name; });
+
+// An instance that does not fit in memory is said to be one, once: its
+// file is there and opens, whichever allocation fails.
+TEST_F(Upload, AnInstanceThatDoesNotFitIsNotAlsoSaidNotToOpen)
+{
+    const UploadRun clean = Run(kSet, kResultsHead + kValidClaim + "1;heuristic;7;0;0;0;0;3;7\n");
+    ASSERT_TRUE(clean.result) << clean.output;
+    size_t saidNotToFit = 0;
+    const std::vector<std::string> outputs = OutputsWithEachAllocationFailing(kSet, -1);
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        if (outputs[k].find("not enough memory for this instance.") != std::string::npos) ++saidNotToFit;
+        EXPECT_EQ(outputs[k].find("cannot be open"), std::string::npos)
+            << "allocation " << k + 1 << " fails:" << outputs[k];
+    }
+    EXPECT_GT(saidNotToFit, 0u);
+}
 
 // A rejected upload, then the corrected file twice: the KORVAX report holds
 // the valid claim's block once.
