@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -175,6 +176,35 @@ TEST(TVectorGrowth, ByValueRowsAreKeptDeepWhenTheTableGrows)
     table.Size(1);
     EXPECT_EQ(table.count, 1);
     EXPECT_EQ(Values(table[0]), (std::vector<int>{1, 2}));
+}
+
+// Whichever allocation of a table's growth fails, the table grows whole or
+// stays as it was, and nothing it took is lost.
+TEST(TVectorGrowth, ATableThatCannotGrowStaysWholeAndLosesNothing)
+{
+    bool refused = true;
+    for (long at = 1; refused; ++at) {
+        SCOPED_TRACE(testing::Message() << "allocation " << at << " fails");
+        const long live = test_alloc::LiveAllocations();
+        {
+            TVector<TVector<int>> table;
+            for (int r = 0; r < 3; ++r)
+                for (int x = 0; x <= r; ++x) table[r].Add(10 * r + x);
+            bool threw = false;
+            {
+                test_alloc::FailingAllocations failing(at, false);
+                try {
+                    table[9];  // reading past the end grows the table
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+                refused = failing.Refused() > 0;
+            }
+            EXPECT_EQ(table.count, threw ? 3 : 10);
+            EXPECT_EQ(Values(table[2]), (std::vector<int>{20, 21, 22}));
+        }
+        EXPECT_EQ(test_alloc::LiveAllocations(), live);
+    }
 }
 
 TEST(TVectorGrowth, EqualityComparesCountAndElements)
