@@ -146,26 +146,47 @@ bool SyncFolder(const std::string& folder)
     return ok;
 }
 
-// Writes the whole content of from over the file at path, which keeps its
-// inode and so every other name it has.
-bool CopyInPlace(FILE* from, const std::string& path)
+// How writing a prepared text over a file in place ended.
+enum class InPlaceCopy {
+    written,    // the whole text reached the disk
+    untouched,  // the text or the file did not open: the file is as it was
+    broken,     // the file was cut short, and not every byte reached it
+};
+
+// Writes the whole content of the file at from over the file at path, which
+// keeps its inode and so every other name it has. Both are opened only now,
+// so that many files prepared together hold no descriptor until their
+// commit; from is opened first, so that a file is never cut short for a text
+// that cannot be read. Needs no memory.
+InPlaceCopy CopyInPlace(const std::string& from, const std::string& path)
 {
-    if (std::fseek(from, 0, SEEK_SET) != 0) return false;
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0) return false;
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return InPlaceCopy::untouched;
+    const int out = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        close(in);
+        return InPlaceCopy::untouched;
+    }
     bool ok = true;
     char buffer[65536];
-    size_t got;
-    while (ok && (got = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
-        for (size_t done = 0; ok && done < got;) {
-            const ssize_t n = ::write(fd, buffer + done, got - done);
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (size_t done = 0; ok && done < static_cast<size_t>(got);) {
+            const ssize_t n = ::write(out, buffer + done, static_cast<size_t>(got) - done);
             if (n < 0 && errno == EINTR) continue;
             ok = n > 0;
             if (ok) done += static_cast<size_t>(n);
         }
     }
-    ok = ok && !std::ferror(from) && fsync(fd) == 0;
-    return close(fd) == 0 && ok;
+    close(in);
+    ok = fsync(out) == 0 && ok;
+    ok = close(out) == 0 && ok;
+    return ok ? InPlaceCopy::written : InPlaceCopy::broken;
 }
 
 // Gives the file open at fd the owner and group of old, or at least its
@@ -189,8 +210,7 @@ HostReplacement::~HostReplacement() { Discard(); }
 
 void HostReplacement::Discard()
 {
-    if (inPlaceFile_) std::fclose(inPlaceFile_);
-    inPlaceFile_ = nullptr;
+    inPlace_ = false;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
 }
@@ -222,23 +242,30 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
         return false;
     }
 
-    // mkstemp creates the file for its owner only; the new file takes the
-    // old one's owner, group and mode (as far as the system permits), or
-    // those any file the program creates would get. The owner goes first:
-    // changing it clears the set-id bits of the mode.
-    mode_t mode;
-    if (exists) {
-        KeepOwner(fd, old);
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
+    // A file with further hard links gets the text copied over its old one
+    // at Commit, from the temporary file, which stays closed until then and
+    // keeps mkstemp's mode, so that it can be read back whatever the file's
+    // own mode. The file itself keeps its inode, and so its mode and owner.
+    inPlace_ = exists && old.st_nlink > 1;
 
-    const bool inPlace = exists && old.st_nlink > 1;
-    FILE* file = fdopen(fd, inPlace ? "w+" : "w");
+    // mkstemp creates the file for its owner only; a new file takes the old
+    // one's owner, group and mode (as far as the system permits), or those
+    // any file the program creates would get. The owner goes first:
+    // changing it clears the set-id bits of the mode.
+    if (!inPlace_) {
+        mode_t mode;
+        if (exists) {
+            KeepOwner(fd, old);
+            mode = old.st_mode & 07777;
+        } else {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        fchmod(fd, mode);
+    }
+
+    FILE* file = fdopen(fd, "w");
     if (!file) {
         const bool outOfMemory = errno == ENOMEM;
         close(fd);
@@ -258,11 +285,6 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
     ok = std::fflush(file) == 0 && ok;
     ok = !std::ferror(file) && ok;
     ok = fsync(fileno(file)) == 0 && ok;
-    if (ok && inPlace) {
-        // Written over the old text at Commit, from this file.
-        inPlaceFile_ = file;
-        return true;
-    }
     ok = std::fclose(file) == 0 && ok;
     if (!ok) Discard();
     return ok;
@@ -271,16 +293,20 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
 bool HostReplacement::Commit()
 {
     if (temp_.empty()) return false;
-    if (inPlaceFile_) {
+    if (inPlace_) {
         // Other names of the file must see the new text: it is written over
         // the old one, once it is whole. Should that fail half-way, the
-        // temporary file keeps the whole text.
-        const bool ok = CopyInPlace(inPlaceFile_, target_);
-        std::fclose(inPlaceFile_);
-        inPlaceFile_ = nullptr;
-        if (ok) unlink(temp_.c_str());
+        // temporary file keeps the whole text; should it fail before the
+        // file was touched, the file is as it was and nothing is kept.
+        const InPlaceCopy copy = CopyInPlace(temp_, target_);
+        if (copy == InPlaceCopy::untouched) {
+            Discard();
+            return false;
+        }
+        if (copy == InPlaceCopy::written) unlink(temp_.c_str());
         temp_.clear();
-        return ok;
+        inPlace_ = false;
+        return copy == InPlaceCopy::written;
     }
     if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
         Discard();

@@ -59,7 +59,9 @@ bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write);
 // The same replacement in two steps, so that files that belong together are
 // replaced together: every one is prepared (written completely to its
 // temporary file) before any is committed (renamed over its file). A
-// replacement that is not committed removes its temporary file.
+// replacement that is not committed removes its temporary file. A prepared
+// replacement holds no open file, so that any number of files can be
+// prepared together.
 class HostReplacement {
 public:
     explicit HostReplacement(const char* path);
@@ -74,7 +76,9 @@ public:
     bool Prepare(const std::function<bool(FILE*)>& write);
     // Puts the prepared text in the file's place; false when it was not
     // prepared or could not be put there. Needs no memory, so that files
-    // prepared together are committed together.
+    // prepared together are committed together. A commit that fails leaves
+    // no temporary file, but where a file with further hard links was cut
+    // short: its temporary file then keeps the whole text.
     bool Commit();
 
 private:
@@ -83,7 +87,7 @@ private:
     std::string target_;       // the file a symbolic link names
     std::string folder_;       // its folder, flushed after the rename
     std::string temp_;
-    FILE* inPlaceFile_ = nullptr;  // the prepared text of a file with further hard links
+    bool inPlace_ = false;     // a file with further hard links: the text is copied over it
 };
 
 // Text added to the end of a file that exists, in two steps like a

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <new>
 #include <ostream>
 
@@ -403,6 +407,101 @@ TEST(HostReplace, NamesItsTemporaryFileAndKeepsModeAndOwner)
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"set.csv"}));
     RemoveFolder(folder);
 }
+
+// Runs body in this process (a death-test child) with at most limit files
+// open at once, and ends it with body's result.
+void ExitWithFewFiles(rlim_t limit, const std::function<int()>& body)
+{
+    const rlimit limits{limit, limit};
+    if (setrlimit(RLIMIT_NOFILE, &limits) != 0) std::_Exit(2);
+    std::_Exit(body());
+}
+
+// Files replaced together hold no open file between their preparation and
+// their commit: a process that may hold 64 files open prepares 200 files
+// with a second name, then commits them, and both names of each show the
+// new text.
+TEST(HostReplace, PreparesMoreHardLinkedFilesThanTheProcessMayHoldOpen)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    constexpr int kFiles = 200;
+    auto name = [&folder](int k, const char* suffix) { return folder + "/" + std::to_string(k) + suffix; };
+    for (int k = 0; k < kFiles; ++k) {
+        WriteBytes(name(k, ".txt"), "old\n");
+        ASSERT_EQ(link(name(k, ".txt").c_str(), name(k, ".link").c_str()), 0);
+    }
+    EXPECT_EXIT(ExitWithFewFiles(64,
+                                 [&] {
+                                     std::vector<std::unique_ptr<HostReplacement>> replacements;
+                                     for (int k = 0; k < kFiles; ++k) {
+                                         replacements.push_back(
+                                             std::make_unique<HostReplacement>(name(k, ".txt").c_str()));
+                                         if (!replacements.back()->Prepare(WriteNew)) return 1;
+                                     }
+                                     for (auto& replacement : replacements)
+                                         if (!replacement->Commit()) return 3;
+                                     return 0;
+                                 }),
+                testing::ExitedWithCode(0), "");
+    for (int k = 0; k < kFiles; ++k) {
+        EXPECT_EQ(ReadAll(name(k, ".txt")), (std::vector<std::string>{"new"})) << k;
+        EXPECT_EQ(ReadAll(name(k, ".link")), (std::vector<std::string>{"new"})) << k;
+    }
+    EXPECT_EQ(FolderEntries(folder).size(), size_t{2 * kFiles});
+    RemoveFolder(folder);
+}
+
+// A commit that finds no file left to open: a file with a second name, which
+// is written over in place, stays as it was and keeps no temporary file; a
+// file renamed into place needs no open file and is replaced.
+struct CommitWithoutFilesCase {
+    const char* name;
+    bool secondName;
+    bool committed;
+    const char* text;  // what both names hold afterwards
+};
+
+const CommitWithoutFilesCase kCommitWithoutFilesCases[] = {
+    {"HardLinkedFileStaysAsItWas", true, false, "old"},
+    {"RenamedFileIsReplaced", false, true, "new"},
+};
+
+class HostCommitWithoutFiles : public testing::TestWithParam<CommitWithoutFilesCase> {};
+
+TEST_P(HostCommitWithoutFiles, LeavesNoTemporaryFile)
+{
+    const CommitWithoutFilesCase& c = GetParam();
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/a.csv", other = folder + "/b.csv";
+    WriteBytes(path, "old\n");
+    if (c.secondName) {
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    }
+    EXPECT_EXIT(ExitWithFewFiles(64,
+                                 [&] {
+                                     HostReplacement replacement(path.c_str());
+                                     if (!replacement.Prepare(WriteNew)) return 1;
+                                     std::vector<int> taken;
+                                     for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+                                     const bool committed = replacement.Commit();
+                                     for (int fd : taken) close(fd);
+                                     return committed == c.committed ? 0 : 3;
+                                 }),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{c.text}));
+    if (c.secondName) {
+        EXPECT_EQ(ReadAll(other), (std::vector<std::string>{c.text}));
+        EXPECT_EQ(SortedEntries(folder), (std::vector<std::string>{"a.csv", "b.csv"}));
+    } else {
+        EXPECT_EQ(SortedEntries(folder), (std::vector<std::string>{"a.csv"}));
+    }
+    RemoveFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostCommitWithoutFiles, testing::ValuesIn(kCommitWithoutFilesCases),
+                         [](const testing::TestParamInfo<CommitWithoutFilesCase>& p) { return p.param.name; });
 
 }  // namespace
 
