@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -330,9 +331,8 @@ int64_t HostFilesChanged() { return g_filesChanged; }
 
 bool HostSameFile(const char* a, const char* b)
 {
-    struct stat first, second;
-    return stat(HostPath(a).c_str(), &first) == 0 && stat(HostPath(b).c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code error;
+    return std::filesystem::equivalent(HostPath(a), HostPath(b), error) && !error;
 }
 
 int32_t HostClock()

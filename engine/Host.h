@@ -113,8 +113,8 @@ private:
 // anything.
 int64_t HostFilesChanged();
 
-// Whether two paths name one file, whatever links or spellings lead to it;
-// false when either names none.
+// Whether two paths, written with '\\' or '/', name one file, whatever links
+// or spellings lead to it; false when either names none.
 bool HostSameFile(const char* a, const char* b);
 
 // Milliseconds of a monotonic process clock, truncated to 32 bits.
