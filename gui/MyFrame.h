@@ -128,12 +128,13 @@ public:
     // What follows memory that ran out in a command that may have changed
     // pages: those pages are emptied and their lines freed (nothing may paint
     // a cell an operation replaced, and the memory goes back), the box says
-    // "Out of memory." under caption, with the progress dialog closed, and
-    // each of those pages shows its file again as it is on disk, an operation
-    // having perhaps changed lines it could then not save. A page whose file
-    // cannot be read back stays empty, its name cleared, rather than half
-    // built. Never throws.
-    void RecoverFromMemoryFailure(const char* caption, int pages) noexcept;
+    // that memory ran out under caption, and that nothing was saved when the
+    // command changed no file (ShowOutOfMemory), with the progress dialog
+    // closed, and each of those pages shows its file again as it is on disk,
+    // an operation having perhaps changed lines it could then not save. A
+    // page whose file cannot be read back stays empty, its name cleared,
+    // rather than half built. Never throws.
+    void RecoverFromMemoryFailure(const char* caption, int pages, bool nothingSaved) noexcept;
 
     // The window's state; the command handlers of both pages and the tests
     // read it.

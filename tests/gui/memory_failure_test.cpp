@@ -6,6 +6,7 @@
 // replaced, skips the tests that need them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <new>
 #include <ostream>
@@ -18,6 +19,7 @@
 
 #include "CommandTestSupport.h"
 #include "dataset/SetFile.h"
+#include "engine/Host.h"
 #include "gui/WindowInteraction.h"
 
 #ifdef QUANDREL_GUI_FAILALLOC
@@ -57,6 +59,8 @@ void StopFailing() {}
 long AllocationsCounted() { return 0; }
 long AllocationsFailed() { return 0; }
 #endif
+
+const char* const kNothingSaved = "Out of memory: nothing was saved.";
 
 const char* const kNoFailingAllocator =
     "allocations cannot be made to fail in this build: a sanitizer's allocator cannot be replaced";
@@ -194,6 +198,7 @@ struct SaveCase {
     const char* name;
     Command command;
     const char* caption;    // of the box that says memory ran out
+    const char* said;       // its text
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
@@ -328,6 +333,12 @@ TEST_P(SaveOutOfMemory, IsSaidAndChangesNoFile)
     for (const gui_test::ShownDialog& shown : dialogs.shown)
         captioned = captioned || (shown.caption == GetParam().caption && SaidMemory({shown}));
     EXPECT_TRUE(captioned) << GetParam().caption;
+    const std::vector<std::string> boxes = Boxes(GetParam().caption);
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), GetParam().said), boxes.end()) << testing::PrintToString(boxes);
+    // Lines gathered before memory ran out (a count of new bounds) tell of
+    // what was not saved: they are not shown.
+    for (const gui_test::ShownDialog& shown : dialogs.shown)
+        EXPECT_EQ(shown.message.find("New results"), std::string::npos) << shown.message;
     ExpectNoBoxOverProgress();
     EXPECT_EQ(FolderFiles(window), before);
     // A generation goes on with the next instance; the file it could not
@@ -358,13 +369,16 @@ TEST_P(SaveOutOfMemory, IsSaidAndChangesNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SaveOutOfMemory,
-                         testing::Values(SaveCase{"Open", Command::open, "Message"},
-                                         SaveCase{"Reset", Command::reset, "Message"},
-                                         SaveCase{"Upload", Command::upload, "Message"},
-                                         SaveCase{"Generate", Command::generate, "Message"},
-                                         SaveCase{"Subset", Command::subset, "Message"},
-                                         SaveCase{"NewSet", Command::newSet, "New dataset file"},
-                                         SaveCase{"NewResults", Command::newResults, "New results file"}),
+                         testing::Values(SaveCase{"Open", Command::open, "Message", kNothingSaved},
+                                         SaveCase{"Reset", Command::reset, "Message", kNothingSaved},
+                                         SaveCase{"Upload", Command::upload, "Message", kNothingSaved},
+                                         // A generation goes on with the next instance.
+                                         SaveCase{"Generate", Command::generate, "Message",
+                                                  "Instance 1: not enough memory for this instance."},
+                                         SaveCase{"Subset", Command::subset, "Message", kNothingSaved},
+                                         SaveCase{"NewSet", Command::newSet, "New dataset file", kNothingSaved},
+                                         SaveCase{"NewResults", Command::newResults, "New results file",
+                                                  kNothingSaved}),
                          [](const testing::TestParamInfo<SaveCase>& p) { return std::string(p.param.name); });
 
 // The window reading a set file into its page (ReplaceDataset: a reset, a
@@ -488,14 +502,38 @@ TEST_F(AllocationFailure, ACellThatMemoryCannotHoldShowsEmpty)
     EXPECT_EQ(gui_test::CellShown(instances, 1, 1), files[1]);
 }
 
+// What a command that memory ended had saved by then, and what its box says.
+struct SavedCase {
+    const char* name;
+    bool savesAFile;
+    const char* said;
+};
+
+void PrintTo(const SavedCase& c, std::ostream* out) { *out << c.name; }
+
+const SavedCase kSavedCases[] = {
+    {"NothingSaved", false, kNothingSaved},
+    {"AFileSaved", true, "Out of memory."},
+};
+
+// Writes a file of the test, as a command saves one.
+void SaveAFile(const fs::path& folder)
+{
+    ASSERT_TRUE(HostReplaceFile((folder / "saved.csv").string().c_str(),
+                                [](FILE* file) { return std::fputs("saved\n", file) != EOF; }));
+}
+
 // A command's report that memory cannot show when the command ends gives
 // way to the memory box: the end of a command never throws, which would
 // end the program.
-TEST_F(AllocationFailure, AReportThatCannotBeShownGivesWayToTheMemoryBox)
+class ReportThatCannotBeShown : public AllocationFailure, public testing::WithParamInterface<SavedCase> {};
+
+TEST_P(ReportThatCannotBeShown, GivesWayToTheMemoryBox)
 {
     dialogs.shown.clear();
     {
         CommandScope command;
+        if (GetParam().savesAFile) SaveAFile(window);
         ShowMessage("%s", "A report of the command.");
         // The first allocation of its end, in the text of the report's box.
         FailAllocation(1);
@@ -504,9 +542,38 @@ TEST_F(AllocationFailure, AReportThatCannotBeShownGivesWayToTheMemoryBox)
     EXPECT_EQ(AllocationsFailed(), 1);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Message");
-    EXPECT_EQ(dialogs.shown[0].message, "Out of memory.");
+    EXPECT_EQ(dialogs.shown[0].message, GetParam().said);
     EXPECT_EQ(g_progressDialog, nullptr);
     EXPECT_TRUE(frame->IsEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportThatCannotBeShown, testing::ValuesIn(kSavedCases),
+                         [](const testing::TestParamInfo<SavedCase>& p) { return std::string(p.param.name); });
+
+// Memory that runs out in a command, past the operations' own guard: the box
+// says whether the command had saved a file. A report it gathered before is
+// shown after the box when something was saved, and dropped when nothing
+// was: its lines would read as results taken.
+class CommandEndedByMemory : public MemoryCommand, public testing::WithParamInterface<SavedCase> {};
+
+TEST_P(CommandEndedByMemory, SaysWhetherItSavedAnything)
+{
+    dialogs.shown.clear();
+    frame->RunCommand("Message", MyFrame::kNoPage, [&] {
+        BeginReport();
+        ShowMessage("%s", "New results:\n 1 new upper bounds");
+        if (GetParam().savesAFile) SaveAFile(window);
+        throw std::bad_alloc();
+    });
+    std::vector<std::string> expected = {GetParam().said};
+    if (GetParam().savesAFile) expected.push_back("New results:\n 1 new upper bounds");
+    EXPECT_EQ(Boxes("Message"), expected);
+    EXPECT_EQ(dialogs.shown.size(), expected.size());
+    EXPECT_NE(gui_test::LogText(frame).find(GetParam().said), std::string::npos);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandEndedByMemory, testing::ValuesIn(kSavedCases),
+                         [](const testing::TestParamInfo<SavedCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -87,6 +87,10 @@ __attribute__((constructor)) void ReadEnvironment()
         counter.failAt = at;
         counter.from = from;
         counter.armAtCsv = true;
+    } else if (start && strcmp(start, "save") == 0) {
+        counter.failAt = at;
+        counter.from = from;
+        counter.armAtSave = true;
     } else {
         Arm(at, from);
     }
@@ -210,7 +214,7 @@ int mkstemp(char* name)
 {
     static auto next = Next<int (*)(char*)>("mkstemp");
     const int fd = next(name);
-    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, counter.from);
     return fd;
 }
 
@@ -218,7 +222,7 @@ int mkstemp64(char* name)
 {
     static auto next = Next<int (*)(char*)>("mkstemp64");
     const int fd = next(name);
-    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, counter.from);
     return fd;
 }
 

@@ -15,8 +15,9 @@
 //   FAILALLOC_AT=k         the allocation that fails (0 or unset: none)
 //   FAILALLOC_FROM=1       that one and every later one fail
 //   FAILALLOC_START=csv    armed when the first path ending in ".csv" is
-//                          opened with fopen; "now" (the default) arms at
-//                          the start of the process
+//                          opened with fopen; "save" when the first
+//                          temporary file of a replacement is made; "now"
+//                          (the default) at the start of the process
 //   FAILALLOC_COUNT=path   at the normal end of the process, the number of
 //                          allocations counted is written to path
 #pragma once
