@@ -190,6 +190,17 @@ private:
     // Empties the Dataset models, then releases every cell of the dataset
     // lines.
     void ReleaseDatasetLines();
+    // Empties the Dataset page and clears its file name: the page has no
+    // open file.
+    void CloseDatasetPage();
+    // Shows the set file at path as it is on disk (ReplaceDataset), after a
+    // command that may have written it. A set that cannot be shown closes
+    // the page: its older lines would be written back by the next upload.
+    void ShowStoredDataset(const std::string& path);
+    // After a command wrote the file at written: a page that shows that very
+    // file, under whatever name, shows it again as it now is, or is closed
+    // when it cannot.
+    void ShowPagesOfWrittenFile(const std::string& written);
     // After an operation on the dataset lines that changed (or not) their
     // cells (ReplacedCells::Changed): the page shows the lines when nothing
     // changed, else the set file at path as stored, since the operation saved

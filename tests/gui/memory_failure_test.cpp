@@ -46,6 +46,9 @@ constexpr bool kAllocationsFail = true;
 // The first allocation after the next temporary file of a replacement is
 // made: the opening of its stream (HostReplacement::Prepare).
 void FailFirstAllocationOfNextSave() { FailAllocArmAtSave(1); }
+// The first allocation of the next set file opened after the next save: the
+// opening of the file a command reads back.
+void FailReadingBackAfterNextSave() { FailAllocArmAtReadAfterSave(1); }
 // Allocation k from now on fails; 0 only counts.
 void FailAllocation(long k) { FailAllocArm(k, 0); }
 void StopFailing() { FailAllocDisarm(); }
@@ -54,6 +57,7 @@ long AllocationsFailed() { return FailAllocFailed(); }
 #else
 constexpr bool kAllocationsFail = false;
 void FailFirstAllocationOfNextSave() {}
+void FailReadingBackAfterNextSave() {}
 void FailAllocation(long) {}
 void StopFailing() {}
 long AllocationsCounted() { return 0; }
@@ -164,12 +168,38 @@ protected:
         EXPECT_EQ(ModelRows(frame->Model(firstTable + 1)), main) << path;
     }
 
-    std::string GoodResults() const
+    // Claims with feasible schedules on the instances ids.
+    std::string ResultsFor(const std::vector<int>& ids) const
     {
         std::string text = kResultsHead;
-        for (int id : {1, 2, 4})
+        for (int id : ids)
             text += ClaimRow(std::to_string(id), "heuristic", FeasibleStarts(J30Folder() / files[id - 1], id));
         return text;
+    }
+    std::string GoodResults() const { return ResultsFor({1, 2, 4}); }
+
+    // Opens the results file, which applies it to the open set.
+    void Upload(const std::string& path)
+    {
+        ResetSetFolders();
+        Answer(path);
+        AnswerInstanceFolder();
+        RunMenu(frame, ID_OPEN_RESULTS);
+        paths.queue.clear();
+    }
+
+    // The page of firstTable shows the file it names as stored, or it names
+    // none and shows nothing.
+    void ExpectPageShowsItsFileOrNothing(int firstTable)
+    {
+        const std::string name = frame->Model(firstTable)->fileName;
+        if (name.size() > 1) {
+            ExpectPageShows(firstTable, name);
+            return;
+        }
+        EXPECT_EQ(frame->Model(firstTable)->GetCount(), 0u);
+        EXPECT_EQ(frame->Model(firstTable + 1)->GetCount(), 0u);
+        EXPECT_EQ((firstTable == kDatasetInfoTable ? frame->datasetLines : frame->resultsLines).count, 0);
     }
 
     std::vector<std::string> files;
@@ -575,5 +605,113 @@ TEST_P(CommandEndedByMemory, SaysWhetherItSavedAnything)
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandEndedByMemory, testing::ValuesIn(kSavedCases),
                          [](const testing::TestParamInfo<SavedCase>& p) { return std::string(p.param.name); });
+
+// A reset that was saved but whose set file memory kept from being read
+// back: the Dataset page must not keep the lines from before the reset,
+// which the next upload in the window would write back over it. The page
+// is closed or shows the file, and an upload that follows, with nothing
+// failing, leaves the reset's cells in the file.
+TEST_F(AllocationFailure, AResetThatCannotBeReadBackIsNotUndoneByTheNextUpload)
+{
+    OpenSet();
+    // Bounds and a record of an upload, which the reset takes away.
+    WriteFile(resultsFile, GoodResults());
+    Upload(resultsFile);
+    ASSERT_NE(ReadFile(setFile).find("\nID;1\n"), std::string::npos);
+    ExpectPageShows(kDatasetInfoTable, setFile);
+
+    dialogs.shown.clear();
+    ResetSetFolders();
+    AnswerInstanceFolder();
+    FailReadingBackAfterNextSave();
+    RunMenu(frame, ID_RESET_DATASET);
+    StopFailing();
+    paths.queue.clear();
+    ASSERT_EQ(AllocationsFailed(), 1);
+    const std::string reset = ReadFile(setFile);
+    ASSERT_EQ(reset.find("\nID;1\n"), std::string::npos) << "the reset was not saved";
+    ASSERT_TRUE(Reported("File " + setFile + " cannot be read: out of memory."))
+        << testing::PrintToString(Boxes("Message"));
+    ExpectPageShowsItsFileOrNothing(kDatasetInfoTable);
+
+    // Claims on instances the first upload left alone, which improve on
+    // their bounds before the reset and after it.
+    const std::string more = (window / "more.csv").string();
+    WriteFile(more, ResultsFor({3, 5}));
+    Upload(more);
+    EXPECT_EQ(ReadFile(setFile), reset);
+    ExpectPageShowsItsFileOrNothing(kDatasetInfoTable);
+}
+
+// A command that writes a file over one a page shows (a new set over the
+// open set, a subset or a results template over an open file): the page
+// shows that file as it is now, or nothing, never the lines it had before,
+// which an upload would take as the file's own. Where the set written cannot
+// be read back for memory, the page is closed rather than left as it was.
+enum class Writer { subset, newSet, newResults };
+
+struct WrittenCase {
+    const char* name;
+    Writer writer;
+    bool overTheSet;     // else over the results file
+    bool readBackFails;  // the first reading after the save fails for memory
+};
+
+void PrintTo(const WrittenCase& c, std::ostream* out) { *out << c.name; }
+
+// A subset is never written over its own set (the subset refuses it).
+const WrittenCase kWrittenCases[] = {
+    {"SubsetOverTheOpenResults", Writer::subset, false, false},
+    {"NewSetOverTheOpenSet", Writer::newSet, true, true},
+    {"ResultsTemplateOverTheOpenSet", Writer::newResults, true, false},
+    {"ResultsTemplateOverTheOpenResults", Writer::newResults, false, false},
+};
+
+class WrittenOverAShownFile : public MemoryCommand, public testing::WithParamInterface<WrittenCase> {};
+
+TEST_P(WrittenOverAShownFile, LeavesNoPageWithOlderLines)
+{
+    const WrittenCase& c = GetParam();
+    if (c.readBackFails && !kAllocationsFail) GTEST_SKIP() << kNoFailingAllocator;
+    OpenSet();
+    WriteFile(resultsFile, GoodResults());
+    Upload(resultsFile);
+    ASSERT_TRUE(frame->HasResultsFile());
+    const std::string target = c.overTheSet ? setFile : resultsFile;
+    const std::string before = ReadFile(target);
+
+    dialogs.shown.clear();
+    if (c.readBackFails) FailReadingBackAfterNextSave();
+    switch (c.writer) {
+    case Writer::subset:
+        dialogs.texts.push_back("1-3");
+        Answer(target);
+        RunMenu(frame, ID_GENERATE_SUBSET);
+        break;
+    case Writer::newSet:
+        dialogs.texts.push_back("5");
+        Answer(target);
+        RunMenu(frame, ID_NEW_DATASET);
+        break;
+    case Writer::newResults:
+        Answer(target);
+        RunMenu(frame, ID_NEW_RESULTS);
+        break;
+    }
+    StopFailing();
+    paths.queue.clear();
+    dialogs.texts.clear();
+    if (c.readBackFails) {
+        ASSERT_EQ(AllocationsFailed(), 1);
+        EXPECT_TRUE(Reported("File " + target + " cannot be read: out of memory."))
+            << testing::PrintToString(Boxes("Message"));
+    }
+    ASSERT_NE(ReadFile(target), before) << "the command wrote over the file";
+    ExpectPageShowsItsFileOrNothing(kDatasetInfoTable);
+    ExpectPageShowsItsFileOrNothing(kResultsInfoTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrittenOverAShownFile, testing::ValuesIn(kWrittenCases),
+                         [](const testing::TestParamInfo<WrittenCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
