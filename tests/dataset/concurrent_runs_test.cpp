@@ -29,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dataset_test::FolderFiles;
 using dataset_test::InstanceRows;
 using dataset_test::ReadFile;
 using dataset_test::ScratchFolder;
@@ -174,15 +175,6 @@ public:
 private:
     int fd_;
 };
-
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> FolderFiles(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadFile(entry.path().string());
-    return files;
-}
 
 std::vector<std::string> FileNames(const fs::path& folder)
 {
