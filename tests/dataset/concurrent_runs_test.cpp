@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,9 +42,9 @@ const fs::path kData = fs::path(QUANDREL_TEST_DATA) / "concurrent";
 
 const char* const kWaiting = "\nWaiting for another run on S.csv.";
 
-// A folder holding the fixture's files, and the schedules of R.csv split
-// into parts results files P1.csv ... by instance, the k-th of them by its
-// own author "Part k".
+// A folder holding the fixture's files, and the schedules of R.csv split by
+// instance into results files P1.csv, P2.csv ..., one per part, the k-th of
+// them by its own author "Part k".
 void Prepare(const fs::path& folder, int parts)
 {
     fs::create_directories(folder);
@@ -232,7 +233,7 @@ TEST_P(ConcurrentUploads, LeaveWhatTheyLeaveOneAfterTheOther)
         std::vector<int> sorted = order;
         std::sort(sorted.begin(), sorted.end());
         std::vector<int> everyPart(static_cast<size_t>(parts));
-        for (int k = 0; k < parts; ++k) everyPart[static_cast<size_t>(k)] = k + 1;
+        std::iota(everyPart.begin(), everyPart.end(), 1);
         ASSERT_EQ(sorted, everyPart) << set;
         for (const auto& [id, cells] : InstanceRows(set)) EXPECT_NE(cells[kColUBRef], "Sum PT") << "instance " << id;
         EXPECT_EQ(benchmark_test::Lines(ReadFile((together / "S_BKS.csv").string())).size(), 7u + 8u);
