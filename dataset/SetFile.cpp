@@ -323,6 +323,15 @@ bool WithinMemory(CRCPSP& engine, const std::function<void()>& step)
     return false;
 }
 
+SetFileLock::SetFileLock(const char* setFile)
+    : lock_(setFile, [setFile](int32_t pauses) {
+          std::string text;
+          AppendFormat(text, "Waiting for another run on %s.", setFile);
+          ShowWaiting(text.c_str(), pauses);
+      })
+{
+}
+
 bool WithinOperation(const std::function<void()>& operation)
 {
     const int64_t filesChanged = HostFilesChanged();

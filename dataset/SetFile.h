@@ -9,6 +9,7 @@
 
 #include "dataset/CSV.h"
 #include "dataset/Interaction.h"
+#include "engine/Host.h"
 
 class CRCPSP;
 
@@ -100,6 +101,19 @@ void ForgetSetCaches();
 // none of its storage for the next instance, and the result is false, so
 // that the row fails and the rows after it go on.
 bool WithinMemory(CRCPSP& engine, const std::function<void()>& step);
+
+// The lock of a set file for one whole read-change-write of it and of its
+// BKS file (HostFileLock): a run that rewrites either waits for another run
+// that does, says once that it waits ("Waiting for another run on S.csv.")
+// and reads the files only once the other run saved them. A set file that
+// does not exist yet is not locked.
+class SetFileLock {
+public:
+    explicit SetFileLock(const char* setFile);
+
+private:
+    HostFileLock lock_;
+};
 
 // Runs one whole operation of the dataset manager (a reset, an upload, a
 // generation, a subset). Memory that runs out where no guard of a row

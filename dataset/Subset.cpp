@@ -159,6 +159,11 @@ bool CutSubset(const char* setFile, const char* newSetFile, const char* selectio
 bool GenerateSubset(const char* setFile, const char* newSetFile, const char* selectionText)
 {
     bool saved = false;
-    WithinOperation([&] { saved = CutSubset(setFile, newSetFile, selectionText); });
+    // The source is only read; a target that exists is another set, which
+    // another run may be rewriting.
+    WithinOperation([&] {
+        const SetFileLock lock(newSetFile);
+        saved = CutSubset(setFile, newSetFile, selectionText);
+    });
     return saved;
 }

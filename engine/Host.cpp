@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 std::string HostPath(const char* path)
@@ -199,6 +202,53 @@ void KeepOwner(int fd, const struct stat& old)
     if (fchown(fd, old.st_uid, old.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
+// The file locks this process holds: one open file per locked file, however
+// many HostFileLocks count in it, since two open files of one file would
+// exclude each other even inside one process. A fixed table, so that taking,
+// passing on and releasing a lock need no memory: a process locks one or two
+// files at a time.
+struct HeldLock {
+    int fd = -1;  // -1: a free slot
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int32_t holders = 0;
+};
+
+HeldLock g_heldLocks[16];
+
+int HeldSlot(uint64_t device, uint64_t inode)
+{
+    for (int slot = 0; slot < static_cast<int>(std::size(g_heldLocks)); ++slot)
+        if (g_heldLocks[slot].fd >= 0 && g_heldLocks[slot].device == device && g_heldLocks[slot].inode == inode)
+            return slot;
+    return -1;
+}
+
+int FreeSlot()
+{
+    for (int slot = 0; slot < static_cast<int>(std::size(g_heldLocks)); ++slot)
+        if (g_heldLocks[slot].fd < 0) return slot;
+    return -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// flock without blocking; false, with errno set, when the lock is not taken.
+bool TryLock(int fd)
+{
+    int result;
+    while ((result = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    return result == 0;
+}
+
+void Pause(int32_t milliseconds)
+{
+    timespec rest{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write)
@@ -214,6 +264,8 @@ HostReplacement::~HostReplacement() { Discard(); }
 void HostReplacement::Discard()
 {
     inPlace_ = false;
+    if (tempLock_ >= 0) close(tempLock_);
+    tempLock_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
 }
@@ -268,6 +320,19 @@ bool HostReplacement::Prepare(const std::function<bool(FILE*)>& write)
         fchmod(fd, mode);
     }
 
+    // A file this process holds locked must not be free for another process
+    // from the moment the new file takes its name: the new file is locked
+    // first, by an open file of its own that outlives the stream below. A
+    // file written over in place keeps its lock.
+    if (exists && !inPlace_ && HeldSlot(old.st_dev, old.st_ino) >= 0) {
+        tempLock_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (tempLock_ >= 0 && !TryLock(tempLock_)) {
+            close(tempLock_);
+            tempLock_ = -1;
+        }
+        lockedDevice_ = old.st_dev;
+        lockedInode_ = old.st_ino;
+    }
     FILE* file = fdopen(fd, "w");
     if (!file) {
         const bool outOfMemory = errno == ENOMEM;
@@ -318,11 +383,112 @@ bool HostReplacement::Commit()
     }
     temp_.clear();
     ++g_filesChanged;
+    PassLockOn();
     // The new file is in place: a folder that cannot be flushed does not
     // make the replacement undone, and saying so would leave a caller that
     // replaces two files believing the first one unchanged.
     SyncFolder(folder_);
     return true;
+}
+
+void HostReplacement::PassLockOn()
+{
+    if (tempLock_ < 0) return;
+    const int slot = HeldSlot(lockedDevice_, lockedInode_);
+    struct stat now;
+    if (slot < 0 || fstat(tempLock_, &now) != 0) {
+        close(tempLock_);
+    } else {
+        // The old file's lock goes only now: a process that waited for it
+        // finds the name taken by the new file, which is locked.
+        HeldLock& held = g_heldLocks[slot];
+        close(held.fd);
+        held.fd = tempLock_;
+        held.device = now.st_dev;
+        held.inode = now.st_ino;
+    }
+    tempLock_ = -1;
+}
+
+namespace {
+
+HostFileIdentity IdentityOf(const struct stat& info)
+{
+    HostFileIdentity identity;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    identity.size = info.st_size;
+    identity.seconds = info.st_mtim.tv_sec;
+    identity.nanoseconds = info.st_mtim.tv_nsec;
+    return identity;
+}
+
+}  // namespace
+
+HostFileIdentity HostIdentity(const char* path)
+{
+    struct stat info;
+    if (stat(HostPath(path).c_str(), &info) != 0) return HostFileIdentity{};
+    return IdentityOf(info);
+}
+
+HostFileIdentity HostIdentity(FILE* file)
+{
+    struct stat info;
+    if (!file || fstat(fileno(file), &info) != 0) return HostFileIdentity{};
+    return IdentityOf(info);
+}
+
+HostFileLock::HostFileLock(const char* path, const std::function<void(int32_t)>& waiting)
+{
+    const std::string target = FollowLinks(HostPath(path));
+    if (target.empty()) return;
+    int32_t pauses = 0;
+    for (;;) {
+        struct stat named;
+        if (stat(target.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
+        slot_ = HeldSlot(named.st_dev, named.st_ino);
+        if (slot_ >= 0) {
+            ++g_heldLocks[slot_].holders;
+            return;
+        }
+        // Opened anew for every try: the file the path names may have been
+        // replaced by the run that held it. Never blocks, whatever the file.
+        const int fd = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) return;
+        if (!TryLock(fd)) {
+            const bool busy = errno == EWOULDBLOCK;
+            close(fd);
+            if (!busy) return;
+            waiting(pauses++);
+            Pause(kHostLockPause);
+            continue;
+        }
+        // The file may have been replaced between the open and the lock: the
+        // lock then belongs to a file that no longer has the name.
+        struct stat locked;
+        if (fstat(fd, &locked) == 0 && stat(target.c_str(), &named) == 0 && SameFile(locked, named)) {
+            slot_ = FreeSlot();
+            if (slot_ < 0) {
+                close(fd);
+                return;
+            }
+            g_heldLocks[slot_] = HeldLock{fd, static_cast<uint64_t>(locked.st_dev),
+                                          static_cast<uint64_t>(locked.st_ino), 1};
+            return;
+        }
+        close(fd);
+    }
+}
+
+HostFileLock::~HostFileLock()
+{
+    if (slot_ < 0) return;
+    HeldLock& held = g_heldLocks[slot_];
+    if (--held.holders > 0) return;
+    close(held.fd);
+    held = HeldLock{};
 }
 
 HostAppender::~HostAppender()

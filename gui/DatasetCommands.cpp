@@ -118,6 +118,9 @@ void MyFrame::ReleaseDatasetLines()
 
 bool MyFrame::ReplaceDataset(const std::string& path)
 {
+    // Taken before the file is read: a version saved while it is read then
+    // counts as another one, and is read again before the lines are saved.
+    const HostFileIdentity identity = HostIdentity(path.c_str());
     OwnedCSVTable fresh;
     if (!LoadSetTable(fresh, path.c_str())) return false;
     if (!ColumnRowsRead(fresh)) {
@@ -133,7 +136,22 @@ bool MyFrame::ReplaceDataset(const std::string& path)
     TakeRows(datasetLines, fresh);
     FillDatasetModels();
     DatasetName() = path;
+    datasetIdentity = identity;
     return true;
+}
+
+bool MyFrame::ReadDatasetIfChanged()
+{
+    const std::string path = DatasetName();
+    const HostFileIdentity now = HostIdentity(path.c_str());
+    if (!now.exists || now == datasetIdentity) return true;
+    if (ReplaceDataset(path)) {
+        wxLogMessage("Dataset file changed on disk, loaded again: %s", WindowText(path));
+        return true;
+    }
+    CloseDatasetPage();
+    wxLogMessage("Dataset file changed on disk, NOT loaded: %s", WindowText(path));
+    return false;
 }
 
 void MyFrame::CloseDatasetPage()
@@ -201,7 +219,13 @@ void MyFrame::OnDataset(wxCommandEvent&)
         UpdateStatus();
         wxLogMessage("Dataset file loaded: %s", WindowText(path));
 
-        // The initiation completes the window's own lines and saves them.
+        // The initiation completes the window's own lines and saves them:
+        // those of the set file as it is once no other run rewrites it.
+        const SetFileLock lock(path.c_str());
+        if (!ReadDatasetIfChanged()) {
+            UpdateStatus();
+            return;
+        }
         ReplacedCells replaced(datasetLines);
         InitiateLBUB(path.c_str(), false, &datasetLines);
         replaced.Collect();
@@ -311,8 +335,13 @@ void MyFrame::OnNewDataset(wxCommandEvent&)
         if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
 
         const std::string path = NarrowPath(chosen);
-        if (path.empty() ||
-            !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); })) {
+        bool written = false;
+        if (!path.empty()) {
+            // A set file of that name may be rewritten by another run.
+            const SetFileLock lock(path.c_str());
+            written = HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); });
+        }
+        if (!written) {
             ShowBoxWithoutParent("New dataset file",
                                  wxString::Format("The dataset file %s could not be created.", chosen));
             return;

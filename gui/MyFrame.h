@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 
 #include "dataset/CSV.h"
+#include "engine/Host.h"
 #include "gui/MyListModel.h"
 
 // Command identifiers, shared by a menu item and its button or check box.
@@ -109,6 +110,14 @@ public:
     // table, or has a wrong column row: the "Dataset file format" box) and
     // the result is false.
     bool ReplaceDataset(const std::string& path);
+    // Before an operation saves the dataset lines, under the set file's lock
+    // (SetFileLock): when the set file is no longer the version the lines
+    // were read from (another run saved it since), it is read again, the
+    // page shows it and the log says so. False when it then cannot be read:
+    // the page is closed and the operation must not run, so that nothing
+    // that run saved is written over. A set file that is gone is written
+    // anew from the lines, as before.
+    bool ReadDatasetIfChanged();
 
     // A page has an open file when its first model names one.
     bool HasDatasetFile() const { return Model(kDatasetInfoTable)->fileName.size() > 1; }
@@ -144,6 +153,8 @@ public:
     // every cell; the models only point at them (MyListModel.h).
     CSVTable datasetLines;
     CSVTable resultsLines;
+    // The version of the set file the dataset lines were read from.
+    HostFileIdentity datasetIdentity;
     wxNotebook* notebook = nullptr;
     wxDataViewCtrl* tables[kTableCount] = {};
     wxObjectDataPtr<MyListModel> modelRef;

@@ -55,6 +55,13 @@ void MyFrame::UploadOnTables(bool validate, int32_t checkId, bool psplib, bool k
     ForgetSetCaches();
     const std::string setFile = DatasetName();
     const std::string resultsFile = Model(kResultsInfoTable)->fileName;
+    // The upload works on the set file as it is once no other run rewrites
+    // it, and the page shows what it saved before the lock goes.
+    const SetFileLock lock(setFile.c_str());
+    if (!ReadDatasetIfChanged()) {
+        UpdateStatus();
+        return;
+    }
     ReplacedCells replaced({&datasetLines, &resultsLines});
     UploadResults(setFile.c_str(), resultsFile.c_str(), validate, checkId, psplib, korvax, &datasetLines,
                   &resultsLines);

@@ -166,6 +166,17 @@ void PulseProgress(const char* label, int32_t count)
         g_progressDialog->Pulse(wxString::Format("%s, %d steps done.", WindowText(label), count));
 }
 
+// The wait is said in the log pane; the progress dialog shows it and, pulsed
+// at every pause, keeps the window painted while the command waits.
+void ShowWaiting(const char* text, int32_t pauses)
+{
+    if (pauses == 0) {
+        wxLogMessage("%s", WindowText(text));
+        if (!g_progressDialog) ShowProgress();
+    }
+    if (g_progressDialog) g_progressDialog->Pulse(WindowText(text));
+}
+
 bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, char* folder)
 {
     const char* question = kind == FolderKind::instance
