@@ -57,6 +57,13 @@ void RowProgress(int32_t row, int32_t rows, int32_t& shown)
 
 void PulseProgress(const char* label, int32_t count) {}
 
+void ShowWaiting(const char* text, int32_t pauses)
+{
+    if (pauses > 0) return;
+    std::printf("\n%s", text);
+    std::fflush(stdout);
+}
+
 bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, char* folder)
 {
     std::printf("\nInstance %s, file %s does not open.", instance ? instance : "",

@@ -383,5 +383,10 @@ void InitiateSet(const char* setFile, bool reset, CSVTable* setTable)
 
 void InitiateLBUB(const char* setFile, bool reset, CSVTable* setTable)
 {
-    WithinOperation([&] { InitiateSet(setFile, reset, setTable); });
+    // Held also by a run that will fill nothing: whether it does is known
+    // only once the file is read.
+    WithinOperation([&] {
+        const SetFileLock lock(setFile);
+        InitiateSet(setFile, reset, setTable);
+    });
 }

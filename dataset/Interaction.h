@@ -45,6 +45,11 @@ void RowProgress(int32_t row, int32_t rows, int32_t& shown);
 // A sign of life from a long reader, writer or generator: label and count.
 void PulseProgress(const char* label, int32_t count);
 
+// While the operation waits for another run to finish with a file: text, a
+// message without its start (MessageStart), is said when the wait begins
+// (pauses 0); each later pause shows a sign of life.
+void ShowWaiting(const char* text, int32_t pauses);
+
 // Asks for the folder of a file that does not open. instance is cell 0 of
 // the set row, failedPath the path tried, folder a buffer of kFolderSize
 // bytes that receives the answer. Returns false, and leaves the folder as it

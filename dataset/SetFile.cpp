@@ -337,8 +337,18 @@ bool WithinMemory(CRCPSP& engine, const std::function<void()>& step)
     return false;
 }
 
+SetFileLock::SetFileLock(const char* setFile)
+    : lock_(setFile, [setFile](int32_t pauses) {
+          std::string text;
+          AppendFormat(text, "Waiting for another run on %s.", setFile);
+          ShowWaiting(text.c_str(), pauses);
+      })
+{
+}
+
 bool WithinOperation(const std::function<void()>& operation)
 {
+    const int64_t filesChanged = HostFilesChanged();
     try {
         operation();
         return true;
@@ -346,7 +356,16 @@ bool WithinOperation(const std::function<void()>& operation)
     } catch (const std::length_error&) {
     }
     ForgetSetCaches();
-    ShowError("%sOut of memory.", MessageStart());
+    if (HostFilesChanged() != filesChanged) {
+        ShowError("%sOut of memory.", MessageStart());
+        return false;
+    }
+    // Lines said before, such as an upload's count of new bounds, tell
+    // what was about to be saved: the message says it was not. A report
+    // still gathered for the window is dropped, so that it is never shown
+    // as results taken.
+    BeginReport();
+    ShowError("%sOut of memory: nothing was saved.", MessageStart());
     return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "dataset/CSV.h"
 #include "dataset/Interaction.h"
+#include "engine/Host.h"
 
 class CRCPSP;
 
@@ -101,12 +102,26 @@ void ForgetSetCaches();
 // that the row fails and the rows after it go on.
 bool WithinMemory(CRCPSP& engine, const std::function<void()>& step);
 
+// The lock of a set file for one whole read-change-write of it and of its
+// BKS file (HostFileLock): a run that rewrites either waits for another run
+// that does, says once that it waits ("Waiting for another run on S.csv.")
+// and reads the files only once the other run saved them. A set file that
+// does not exist yet is not locked.
+class SetFileLock {
+public:
+    explicit SetFileLock(const char* setFile);
+
+private:
+    HostFileLock lock_;
+};
+
 // Runs one whole operation of the dataset manager (a reset, an upload, a
 // generation, a subset). Memory that runs out where no guard of a row
 // catches it ends the operation: the cached set and resource-set files are
-// forgotten and "Out of memory." is said. The operations write their files
-// last, so what was not written by then stays as it was. False when memory
-// ran out.
+// forgotten and "Out of memory: nothing was saved." is said when the
+// operation had changed no file yet (HostFilesChanged), "Out of memory."
+// when it had. The operations write their files last, so what was not
+// written by then stays as it was. False when memory ran out.
 bool WithinOperation(const std::function<void()>& operation);
 
 // Loads the instance of set row row into engine: the instance file named by

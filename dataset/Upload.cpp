@@ -552,6 +552,8 @@ bool UploadResults(const char* setFile, const char* resultsFile, bool validate, 
 {
     bool result = false;
     WithinOperation([&] {
+        // A solution check may write the set file too.
+        const SetFileLock lock(setFile);
         UploadRun run(setFile, resultsFile, validate, checkId, psplib, korvax, setTable, resultsTable);
         result = run.Run();
     });

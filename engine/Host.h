@@ -59,7 +59,11 @@ bool HostReplaceFile(const char* path, const std::function<bool(FILE*)>& write);
 // The same replacement in two steps, so that files that belong together are
 // replaced together: every one is prepared (written completely to its
 // temporary file) before any is committed (renamed over its file). A
-// replacement that is not committed removes its temporary file.
+// replacement that is not committed removes its temporary file. A file this
+// process holds a HostFileLock on stays locked once replaced: the new file
+// is locked before it takes the old one's place. Apart from that lock, a
+// prepared replacement holds no open file, so that any number of files can
+// be prepared together.
 class HostReplacement {
 public:
     explicit HostReplacement(const char* path);
@@ -74,16 +78,84 @@ public:
     bool Prepare(const std::function<bool(FILE*)>& write);
     // Puts the prepared text in the file's place; false when it was not
     // prepared or could not be put there. Needs no memory, so that files
-    // prepared together are committed together.
+    // prepared together are committed together. A commit that fails leaves
+    // no temporary file, but where a file with further hard links was cut
+    // short: its temporary file then keeps the whole text.
     bool Commit();
 
 private:
     void Discard();
+    // After the rename: the lock of the file replaced passes to the new one.
+    void PassLockOn();
 
     std::string target_;       // the file a symbolic link names
     std::string folder_;       // its folder, flushed after the rename
     std::string temp_;
-    FILE* inPlaceFile_ = nullptr;  // the prepared text of a file with further hard links
+    bool inPlace_ = false;     // a file with further hard links: the text is copied over it
+    // The temporary file locked for this process, when the file it replaces
+    // is (device and inode of that file): the lock passes to it at Commit.
+    int tempLock_ = -1;
+    uint64_t lockedDevice_ = 0;
+    uint64_t lockedInode_ = 0;
+};
+
+// The identity of one version of a file: the file itself (device and inode,
+// which a replacement changes), its size and the time of its last change to
+// the nanosecond. Two identities are equal only when both name an existing
+// file.
+struct HostFileIdentity {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0;
+
+    bool operator==(const HostFileIdentity& other) const
+    {
+        return exists && other.exists && device == other.device && inode == other.inode && size == other.size &&
+               seconds == other.seconds && nanoseconds == other.nanoseconds;
+    }
+};
+
+// The identity of the file at path (the file a symbolic link names), or of
+// an open file; one that does not exist when there is no file to look at.
+HostFileIdentity HostIdentity(const char* path);
+HostFileIdentity HostIdentity(FILE* file);
+
+// Milliseconds between two tries of a lock that another process holds.
+inline constexpr int32_t kHostLockPause = 100;
+
+// An exclusive advisory lock (flock) on a file, held from construction to
+// destruction, so that processes that rewrite one file take turns: each
+// reads, changes and writes it whole while the others wait. The file locked
+// is the one the path names once the lock is held: a file replaced while
+// the lock was awaited is locked in its turn. The system releases the lock
+// of a process that ends in any way, so that no crash leaves a stale lock,
+// and nothing is left on disk.
+//
+// Inside one process the lock is shared: a lock on a file this process
+// already holds counts once more and never waits. The processes work on one
+// thread.
+//
+// A file that does not exist (it will be created whole by a replacement),
+// is no regular file, cannot be opened or lives where locks are not
+// supported is not locked, and nothing waits for it.
+class HostFileLock {
+public:
+    // While another process holds the lock, waiting is called before each
+    // pause of kHostLockPause milliseconds with the number of pauses before
+    // it, 0 first.
+    HostFileLock(const char* path, const std::function<void(int32_t pauses)>& waiting);
+    HostFileLock(const HostFileLock&) = delete;
+    HostFileLock& operator=(const HostFileLock&) = delete;
+    ~HostFileLock();
+
+    // Whether the file is locked for this process.
+    bool Held() const { return slot_ >= 0; }
+
+private:
+    int slot_ = -1;  // the process's lock this one counts in
 };
 
 // Text added to the end of a file that exists, in two steps like a
@@ -106,6 +178,16 @@ public:
 private:
     int fd_ = -1;
 };
+
+// How many files this process has changed so far: replacements committed
+// (a file written over in place counts once the writing began) and texts
+// appended. A step that reads it before and after knows whether it saved
+// anything.
+int64_t HostFilesChanged();
+
+// Whether two paths, written with '\\' or '/', name one file, whatever links
+// or spellings lead to it; false when either names none.
+bool HostSameFile(const char* a, const char* b);
 
 // Milliseconds of a monotonic process clock, truncated to 32 bits.
 int32_t HostClock();

@@ -4,10 +4,14 @@
 //
 // Every command hands the operations a copy of the window's file name, and
 // the window's file name changes only once a new file was written and read:
-// a file that could not be written or read leaves the page showing the set
-// it had under that set's own name, so that a later upload never saves one
-// set's lines under another's name, and a box names the file and says what
-// went wrong, so that the user knows nothing changed. Each command starts by forgetting what
+// a new file that could not be written or read leaves the page showing the
+// set it had under that set's own name, so that a later upload never saves
+// one set's lines under another's name, and a box names the file and says
+// what went wrong, so that the user knows nothing changed. The page shows
+// its own file's lines or nothing: when a command may have written that
+// file (a reset, a new file or a subset written over it) and it cannot be
+// read back, the page is closed, since the next upload would write its
+// older lines back. Each command starts by forgetting what
 // the set-file loader kept from the command before (the Format row, the
 // resource-set file, a folder question given up on): the user may have
 // edited those files in between.
@@ -114,6 +118,9 @@ void MyFrame::ReleaseDatasetLines()
 
 bool MyFrame::ReplaceDataset(const std::string& path)
 {
+    // Taken before the file is read: a version saved while it is read then
+    // counts as another one, and is read again before the lines are saved.
+    const HostFileIdentity identity = HostIdentity(path.c_str());
     OwnedCSVTable fresh;
     if (!LoadSetTable(fresh, path.c_str())) return false;
     if (!ColumnRowsRead(fresh)) {
@@ -129,14 +136,57 @@ bool MyFrame::ReplaceDataset(const std::string& path)
     TakeRows(datasetLines, fresh);
     FillDatasetModels();
     DatasetName() = path;
+    datasetIdentity = identity;
     return true;
+}
+
+bool MyFrame::ReadDatasetIfChanged()
+{
+    const std::string path = DatasetName();
+    const HostFileIdentity now = HostIdentity(path.c_str());
+    if (!now.exists || now == datasetIdentity) return true;
+    if (ReplaceDataset(path)) {
+        wxLogMessage("Dataset file changed on disk, loaded again: %s", WindowText(path));
+        return true;
+    }
+    CloseDatasetPage();
+    wxLogMessage("Dataset file changed on disk, NOT loaded: %s", WindowText(path));
+    return false;
+}
+
+void MyFrame::CloseDatasetPage()
+{
+    ReleaseDatasetLines();
+    DatasetName().clear();
+}
+
+void MyFrame::ShowStoredDataset(const std::string& path)
+{
+    if (!ReplaceDataset(path)) CloseDatasetPage();
+}
+
+void MyFrame::ShowPagesOfWrittenFile(const std::string& written)
+{
+    if (HasDatasetFile() && HostSameFile(written.c_str(), DatasetName().c_str())) {
+        const std::string name = DatasetName();
+        ShowStoredDataset(name);
+    }
+    std::string& results = Model(kResultsInfoTable)->fileName;
+    if (HasResultsFile() && HostSameFile(written.c_str(), results.c_str())) {
+        const std::string name = results;
+        if (!ReadResultsFile(name)) {
+            EmptyPage(kResultsInfoTable, resultsLines);
+            results.clear();
+        }
+    }
 }
 
 void MyFrame::ShowDatasetAfter(bool changed, const std::string& path)
 {
-    if (changed ? ReplaceDataset(path) : FillDatasetModels()) return;
-    ReleaseDatasetLines();
-    DatasetName().clear();
+    if (changed)
+        ShowStoredDataset(path);
+    else if (!FillDatasetModels())
+        CloseDatasetPage();
 }
 
 void MyFrame::OnDataset(wxCommandEvent&)
@@ -169,7 +219,13 @@ void MyFrame::OnDataset(wxCommandEvent&)
         UpdateStatus();
         wxLogMessage("Dataset file loaded: %s", WindowText(path));
 
-        // The initiation completes the window's own lines and saves them.
+        // The initiation completes the window's own lines and saves them:
+        // those of the set file as it is once no other run rewrites it.
+        const SetFileLock lock(path.c_str());
+        if (!ReadDatasetIfChanged()) {
+            UpdateStatus();
+            return;
+        }
         ReplacedCells replaced(datasetLines);
         InitiateLBUB(path.c_str(), false, &datasetLines);
         replaced.Collect();
@@ -189,10 +245,10 @@ void MyFrame::OnResetDataset(wxCommandEvent&)
         if (!ReadsAsTextTable(setFile)) return;
         ShowProgress();
         InitiateLBUB(setFile.c_str(), true);
-        // The reset worked on a table of its own: when its file cannot be
-        // read back, the page still shows this set as it was, and the box
-        // says why.
-        ReplaceDataset(setFile);
+        // The reset worked on a table of its own and saved it: the page
+        // shows the file as saved, or nothing when it cannot be read back
+        // (the box says why).
+        ShowStoredDataset(setFile);
         UpdateStatus();
     });
 }
@@ -228,7 +284,7 @@ void MyFrame::OnGenerateInstances(wxCommandEvent&)
 
 void MyFrame::OnSubset(wxCommandEvent&)
 {
-    RunCommand("Message", kDatasetPage, [this] {
+    RunCommand("Message", kBothPages, [this] {
         if (NeedsDataset("Command Subset.", "It is required to open a dataset first before generate a subset.",
                          "subsetIcon"))
             return;
@@ -249,7 +305,10 @@ void MyFrame::OnSubset(wxCommandEvent&)
         const std::string setFile = DatasetName();
         // The subset shows its own report; one that was not written leaves
         // the open set as it was.
-        if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) ReplaceDataset(newSetFile);
+        if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) {
+            ShowPagesOfWrittenFile(newSetFile);
+            ReplaceDataset(newSetFile);
+        }
         UpdateStatus();
     });
 }
@@ -258,7 +317,7 @@ void MyFrame::OnSubset(wxCommandEvent&)
 // it is written reaches the command's guard, with nothing written.
 void MyFrame::OnNewDataset(wxCommandEvent&)
 {
-    RunCommand("New dataset file", kDatasetPage, [this] {
+    RunCommand("New dataset file", kBothPages, [this] {
         wxTextEntryDialog countDialog(this, "Specify the number of instances for the new dataset.",
                                       "New dataset file", "100", wxOK | wxCANCEL);
         if (countDialog.ShowModal() != wxID_OK) return;
@@ -276,14 +335,20 @@ void MyFrame::OnNewDataset(wxCommandEvent&)
         if (ChoosePath(saveDialog, chosen) != wxID_OK) return;
 
         const std::string path = NarrowPath(chosen);
-        if (path.empty() ||
-            !HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); })) {
+        bool written = false;
+        if (!path.empty()) {
+            // A set file of that name may be rewritten by another run.
+            const SetFileLock lock(path.c_str());
+            written = HostReplaceFile(path.c_str(), [count](FILE* file) { return WriteDatasetTemplate(file, count); });
+        }
+        if (!written) {
             ShowBoxWithoutParent("New dataset file",
                                  wxString::Format("The dataset file %s could not be created.", chosen));
             return;
         }
         ShowBoxWithoutParent("New dataset file", wxString::Format(kNewDatasetText, WindowText(path)));
         ForgetSetCaches();
+        ShowPagesOfWrittenFile(path);
         ReplaceDataset(path);
         UpdateStatus();
     });

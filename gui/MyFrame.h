@@ -25,6 +25,7 @@
 #include <wx/textctrl.h>
 
 #include "dataset/CSV.h"
+#include "engine/Host.h"
 #include "gui/MyListModel.h"
 
 // Command identifiers, shared by a menu item and its button or check box.
@@ -109,6 +110,14 @@ public:
     // table, or has a wrong column row: the "Dataset file format" box) and
     // the result is false.
     bool ReplaceDataset(const std::string& path);
+    // Before an operation saves the dataset lines, under the set file's lock
+    // (SetFileLock): when the set file is no longer the version the lines
+    // were read from (another run saved it since), it is read again, the
+    // page shows it and the log says so. False when it then cannot be read:
+    // the page is closed and the operation must not run, so that nothing
+    // that run saved is written over. A set file that is gone is written
+    // anew from the lines, as before.
+    bool ReadDatasetIfChanged();
 
     // A page has an open file when its first model names one.
     bool HasDatasetFile() const { return Model(kDatasetInfoTable)->fileName.size() > 1; }
@@ -128,12 +137,13 @@ public:
     // What follows memory that ran out in a command that may have changed
     // pages: those pages are emptied and their lines freed (nothing may paint
     // a cell an operation replaced, and the memory goes back), the box says
-    // "Out of memory." under caption, with the progress dialog closed, and
-    // each of those pages shows its file again as it is on disk, an operation
-    // having perhaps changed lines it could then not save. A page whose file
-    // cannot be read back stays empty, its name cleared, rather than half
-    // built. Never throws.
-    void RecoverFromMemoryFailure(const char* caption, int pages) noexcept;
+    // that memory ran out under caption, and that nothing was saved when the
+    // command changed no file (ShowOutOfMemory), with the progress dialog
+    // closed, and each of those pages shows its file again as it is on disk,
+    // an operation having perhaps changed lines it could then not save. A
+    // page whose file cannot be read back stays empty, its name cleared,
+    // rather than half built. Never throws.
+    void RecoverFromMemoryFailure(const char* caption, int pages, bool nothingSaved) noexcept;
 
     // The window's state; the command handlers of both pages and the tests
     // read it.
@@ -143,6 +153,8 @@ public:
     // every cell; the models only point at them (MyListModel.h).
     CSVTable datasetLines;
     CSVTable resultsLines;
+    // The version of the set file the dataset lines were read from.
+    HostFileIdentity datasetIdentity;
     wxNotebook* notebook = nullptr;
     wxDataViewCtrl* tables[kTableCount] = {};
     wxObjectDataPtr<MyListModel> modelRef;
@@ -189,6 +201,17 @@ private:
     // Empties the Dataset models, then releases every cell of the dataset
     // lines.
     void ReleaseDatasetLines();
+    // Empties the Dataset page and clears its file name: the page has no
+    // open file.
+    void CloseDatasetPage();
+    // Shows the set file at path as it is on disk (ReplaceDataset), after a
+    // command that may have written it. A set that cannot be shown closes
+    // the page: its older lines would be written back by the next upload.
+    void ShowStoredDataset(const std::string& path);
+    // After a command wrote the file at written: a page that shows that very
+    // file, under whatever name, shows it again as it now is, or is closed
+    // when it cannot.
+    void ShowPagesOfWrittenFile(const std::string& written);
     // After an operation on the dataset lines that changed (or not) their
     // cells (ReplacedCells::Changed): the page shows the lines when nothing
     // changed, else the set file at path as stored, since the operation saved

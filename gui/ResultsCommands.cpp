@@ -55,15 +55,19 @@ void MyFrame::UploadOnTables(bool validate, int32_t checkId, bool psplib, bool k
     ForgetSetCaches();
     const std::string setFile = DatasetName();
     const std::string resultsFile = Model(kResultsInfoTable)->fileName;
+    // The upload works on the set file as it is once no other run rewrites
+    // it, and the page shows what it saved before the lock goes.
+    const SetFileLock lock(setFile.c_str());
+    if (!ReadDatasetIfChanged()) {
+        UpdateStatus();
+        return;
+    }
     ReplacedCells replaced({&datasetLines, &resultsLines});
     UploadResults(setFile.c_str(), resultsFile.c_str(), validate, checkId, psplib, korvax, &datasetLines,
                   &resultsLines);
     replaced.Collect();
 
-    if (!ReplaceDataset(setFile)) {
-        ReleaseDatasetLines();
-        DatasetName().clear();
-    }
+    ShowStoredDataset(setFile);
     Model(kResultsInfoTable)->Empty();
     Model(kResultsTable)->Empty();
     FillResultsModels();
@@ -146,7 +150,7 @@ void MyFrame::OnResultActivated(wxDataViewEvent& event)
 // it is written reaches the command's guard, with nothing written.
 void MyFrame::OnNewResults(wxCommandEvent&)
 {
-    RunCommand("New results file", kNoPage, [this] {
+    RunCommand("New results file", kBothPages, [this] {
         if (NeedsDataset("New results file",
                          "It is required to open a dataset first before create a new results file."))
             return;
@@ -160,11 +164,15 @@ void MyFrame::OnNewResults(wxCommandEvent&)
         const MyListModel& instances = *Model(kDatasetTable);
         if (!path.empty() && HostReplaceFile(path.c_str(), [&instances](FILE* file) {
                 return WriteResultsTemplate(file, instances);
-            }))
+            })) {
             ShowBoxWithoutParent("New results file", wxString::Format(kNewResultsText, WindowText(path)));
-        else
+            // The template is not opened; a page that showed the file it
+            // replaced shows it as it is now.
+            ShowPagesOfWrittenFile(path);
+        } else {
             ShowBoxWithoutParent("New results file",
                                  wxString::Format("The results file %s could not be created.", chosen));
+        }
         UpdateStatus();
     });
 }

@@ -117,6 +117,7 @@ bool LoadPageLines(CSVTable& lines, FILE* file, const std::string& path)
 bool MyFrame::LoadDatasetTables(FILE* file, const std::string& path)
 {
     EmptyPage(kDatasetInfoTable, datasetLines);
+    datasetIdentity = HostIdentity(file);
     // An empty page is fitted too: its columns keep no width of the file
     // shown before.
     const bool read = LoadPageLines(datasetLines, file, path);

@@ -110,13 +110,14 @@ bool HandlingMemoryFailure() noexcept
     }
 }
 
-void ShowOutOfMemory(const char* caption) noexcept
+void ShowOutOfMemory(const char* caption, bool nothingSaved) noexcept
 {
+    if (nothingSaved) BeginReport();
     try {
         CloseProgress();
         // Wide texts: the toolkit's conversion of a narrow one may give
         // garbage when its buffer cannot be allocated.
-        const wxString text = L"Out of memory.";
+        const wxString text = nothingSaved ? L"Out of memory: nothing was saved." : L"Out of memory.";
         wxMessageBox(text, wxString::FromAscii(caption), wxOK | wxCENTRE);
         wxLogMessage(L"%s", text);
     } catch (...) {
@@ -131,7 +132,7 @@ CommandScope::~CommandScope()
     try {
         ShowPendingReport();
     } catch (...) {
-        ShowOutOfMemory("Message");
+        ShowOutOfMemory("Message", SavedNothing());
     }
     try {
         CloseProgress();
@@ -163,6 +164,17 @@ void PulseProgress(const char* label, int32_t count)
 {
     if (g_progressDialog)
         g_progressDialog->Pulse(wxString::Format("%s, %d steps done.", WindowText(label), count));
+}
+
+// The wait is said in the log pane; the progress dialog shows it and, pulsed
+// at every pause, keeps the window painted while the command waits.
+void ShowWaiting(const char* text, int32_t pauses)
+{
+    if (pauses == 0) {
+        wxLogMessage("%s", WindowText(text));
+        if (!g_progressDialog) ShowProgress();
+    }
+    if (g_progressDialog) g_progressDialog->Pulse(WindowText(text));
 }
 
 bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, char* folder)

@@ -42,6 +42,8 @@ void RowProgress(int32_t row, int32_t rows, int32_t& shown) {}
 
 void PulseProgress(const char* label, int32_t count) {}
 
+void ShowWaiting(const char* text, int32_t pauses) {}
+
 bool AskFolder(FolderKind kind, const char* instance, const char* failedPath, char* folder) { return false; }
 
 void ShowRejectedSchedule(CRCPSP& engine) {}

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,11 +91,20 @@ inline std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// Runs step in a child process whose files may not grow past limit bytes:
-// a write beyond it fails, as on a full disk, while the step goes on.
-// Returns what the step printed on standard output. step must not assert:
-// the child's results are not counted.
-inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()>& step)
+// Every file of a folder with its bytes.
+inline std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    return files;
+}
+
+// Runs step in a child process under a limit of the system's (setrlimit's
+// resource, both its soft and hard limit), and returns what the step printed
+// on standard output. step must not assert: the child's results are not
+// counted.
+inline std::string RunWithLimit(int resource, rlim_t limit, const std::function<void()>& step)
 {
     int ends[2];
     if (pipe(ends) != 0) {
@@ -106,11 +116,12 @@ inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()
     if (child == 0) {
         close(ends[0]);
         dup2(ends[1], STDOUT_FILENO);
-        // The system ends a process that writes past the limit unless it
-        // ignores the signal; then the write fails with EFBIG.
+        close(ends[1]);
+        // The system ends a process that writes past a file size limit
+        // unless it ignores the signal; then the write fails with EFBIG.
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limits{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &limits);
+        setrlimit(resource, &limits);
         step();
         std::fflush(stdout);
         _exit(0);
@@ -125,6 +136,13 @@ inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()
     EXPECT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
     return output;
+}
+
+// Runs step in a child process whose files may not grow past limit bytes:
+// a write beyond it fails, as on a full disk, while the step goes on.
+inline std::string RunWithFileSizeLimit(rlim_t limit, const std::function<void()>& step)
+{
+    return RunWithLimit(RLIMIT_FSIZE, limit, step);
 }
 
 using Rows = std::vector<std::vector<std::string>>;

@@ -927,6 +927,88 @@ TEST_P(UploadWithUnwritableReport, SaysSoAfterSavingTheUpload)
 INSTANTIATE_TEST_SUITE_P(Reports, UploadWithUnwritableReport, testing::ValuesIn(kUnwritableReportCases),
                          [](const testing::TestParamInfo<UnwritableReportCase>& test) { return test.param.name; });
 
+// An upload readies every report before it saves anything, and a readied
+// report holds no open file: 150 reports whose files have a second name (as
+// in a copy of the folder made with hard links) are all rewritten by a
+// process that may hold 64 files open, both names show the new text, and
+// no temporary file is left. A report that cannot be readied (a read-only
+// file) is named, keeps its text and leaves nothing behind; the rest of the
+// upload is saved.
+struct ManyReportsCase {
+    const char* name;
+    const char* readOnly;  // the instance whose report is read-only, or null
+};
+
+const ManyReportsCase kManyReportsCases[] = {
+    {"EveryReportIsRewritten", nullptr},
+    {"AReportThatCannotBeReadiedIsNamed", "j307_4.rcp"},
+};
+
+class UploadOfManyLinkedReports : public Upload, public testing::WithParamInterface<ManyReportsCase> {};
+
+TEST_P(UploadOfManyLinkedReports, UnderALowLimitOfOpenFiles)
+{
+    const ManyReportsCase& c = GetParam();
+    // Instances j30<p>_<n>.rcp, each a copy of three.rcp, claimed at 7.
+    std::string set = kSetHead, results = kResultsHead;
+    std::vector<std::pair<int, int>> instances;
+    for (int p = 1; p <= 15; ++p)
+        for (int n = 1; n <= 10; ++n) instances.emplace_back(p, n);
+    fs::create_directory(scratch / "copy");
+    std::vector<std::string> reports = {"S_R_LB.txt"};
+    for (size_t k = 0; k < instances.size(); ++k) {
+        const std::string id = std::to_string(k + 1);
+        const std::string name =
+            "j30" + std::to_string(instances[k].first) + "_" + std::to_string(instances[k].second) + ".rcp";
+        fs::copy_file(scratch / "three.rcp", scratch / name, fs::copy_options::overwrite_existing);
+        set += id + ";" + name + ";0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n";
+        results += id + ";heuristic;7;0;0;0;0;3;7\n";
+        reports.push_back("S_UB_" + name + ".txt");
+    }
+    for (const std::string& report : reports) {
+        WriteFile(scratch / report, "old\n");
+        fs::create_hard_link(scratch / report, scratch / ("copy/" + report));
+    }
+    const std::string blocked = c.readOnly ? scratch / ("S_UB_" + std::string(c.readOnly) + ".txt") : "";
+    if (c.readOnly) fs::permissions(blocked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WriteFile(setFile, set);
+    WriteFile(resultsFile, results);
+    UseFolders();
+
+    const std::string output = dataset_test::RunWithLimit(RLIMIT_NOFILE, 64, [this] {
+        UploadResults(setFile.c_str(), resultsFile.c_str(), true, -1, true, false);
+    });
+    EXPECT_NE(output.find("\n 150 new upper bounds\n"), std::string::npos) << output;
+    const std::string saved = "\nResults saved in " + setFile + "\nBKS saved in " + scratch / "S_BKS.csv" + "\n";
+    const std::string unsaved = c.readOnly ? "Error: cannot save PSPLIB report UB file " + blocked + "\n" : "";
+    EXPECT_NE(output.find(saved + unsaved + "Instances: 150\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Error"), c.readOnly ? output.find(unsaved) : std::string::npos) << output;
+    EXPECT_EQ(output.find("Error"), output.rfind("Error")) << output;
+
+    const std::string dashes(66, '-'), rule(66, '=');
+    for (size_t k = 0; k < instances.size(); ++k) {
+        const std::string& report = reports[k + 1];
+        const std::string expected =
+            scratch / report == blocked
+                ? "old\n"
+                : "Instance Set    :j30\nType            :sm\nParameter Number:" + std::to_string(instances[k].first) +
+                      "\nInstance Number :" + std::to_string(instances[k].second) + "\nMakespan        :7\n" +
+                      dashes + "\nSolution\nJob Mode Start Time\n" + dashes +
+                      "\n1       1       0\n2       1       0\n3       1       0\n4       1       3\n"
+                      "5       1       7\n" + rule + "\n";
+        EXPECT_EQ(ReadFile(scratch / report), expected) << report;
+        EXPECT_EQ(ReadFile(scratch / ("copy/" + report)), expected) << report;
+    }
+    const std::string lowerBounds = ReadFile(scratch / "copy/S_R_LB.txt");
+    EXPECT_EQ(lowerBounds.rfind(rule + "\nInstance Set    :S\n", 0), 0u) << lowerBounds;
+    EXPECT_EQ(ReadFile(scratch / "S_R_LB.txt"), lowerBounds);
+    for (const auto& entry : fs::directory_iterator(scratch.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, UploadOfManyLinkedReports, testing::ValuesIn(kManyReportsCases),
+                         [](const testing::TestParamInfo<ManyReportsCase>& test) { return test.param.name; });
+
 // A rejected claim leaves the instance's PSPLIB report of an earlier valid
 // claim as it was: the report is written only for a claim that passes.
 TEST_F(Upload, RejectedClaimLeavesThePSPLIBReport)

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 #include <new>
 #include <ostream>
 
@@ -401,6 +405,206 @@ TEST(HostReplace, NamesItsTemporaryFileAndKeepsModeAndOwner)
         EXPECT_EQ(info.st_gid, 4322u);
     }
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"set.csv"}));
+    RemoveFolder(folder);
+}
+
+// Runs body in this process (a death-test child) with at most limit files
+// open at once, and ends it with body's result.
+void ExitWithFewFiles(rlim_t limit, const std::function<int()>& body)
+{
+    const rlimit limits{limit, limit};
+    if (setrlimit(RLIMIT_NOFILE, &limits) != 0) std::_Exit(2);
+    std::_Exit(body());
+}
+
+// Files replaced together hold no open file between their preparation and
+// their commit: a process that may hold 64 files open prepares 200 files
+// with a second name, then commits them, and both names of each show the
+// new text.
+TEST(HostReplace, PreparesMoreHardLinkedFilesThanTheProcessMayHoldOpen)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    constexpr int kFiles = 200;
+    auto name = [&folder](int k, const char* suffix) { return folder + "/" + std::to_string(k) + suffix; };
+    for (int k = 0; k < kFiles; ++k) {
+        WriteBytes(name(k, ".txt"), "old\n");
+        ASSERT_EQ(link(name(k, ".txt").c_str(), name(k, ".link").c_str()), 0);
+    }
+    EXPECT_EXIT(ExitWithFewFiles(64,
+                                 [&] {
+                                     std::vector<std::unique_ptr<HostReplacement>> replacements;
+                                     for (int k = 0; k < kFiles; ++k) {
+                                         replacements.push_back(
+                                             std::make_unique<HostReplacement>(name(k, ".txt").c_str()));
+                                         if (!replacements.back()->Prepare(WriteNew)) return 1;
+                                     }
+                                     for (auto& replacement : replacements)
+                                         if (!replacement->Commit()) return 3;
+                                     return 0;
+                                 }),
+                testing::ExitedWithCode(0), "");
+    for (int k = 0; k < kFiles; ++k) {
+        EXPECT_EQ(ReadAll(name(k, ".txt")), (std::vector<std::string>{"new"})) << k;
+        EXPECT_EQ(ReadAll(name(k, ".link")), (std::vector<std::string>{"new"})) << k;
+    }
+    EXPECT_EQ(FolderEntries(folder).size(), size_t{2 * kFiles});
+    RemoveFolder(folder);
+}
+
+// A commit that finds no file left to open: a file with a second name, which
+// is written over in place, stays as it was and keeps no temporary file; a
+// file renamed into place needs no open file and is replaced.
+struct CommitWithoutFilesCase {
+    const char* name;
+    bool secondName;
+    bool committed;
+    const char* text;  // what both names hold afterwards
+};
+
+const CommitWithoutFilesCase kCommitWithoutFilesCases[] = {
+    {"HardLinkedFileStaysAsItWas", true, false, "old"},
+    {"RenamedFileIsReplaced", false, true, "new"},
+};
+
+class HostCommitWithoutFiles : public testing::TestWithParam<CommitWithoutFilesCase> {};
+
+TEST_P(HostCommitWithoutFiles, LeavesNoTemporaryFile)
+{
+    const CommitWithoutFilesCase& c = GetParam();
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/a.csv", other = folder + "/b.csv";
+    WriteBytes(path, "old\n");
+    if (c.secondName) {
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+    }
+    EXPECT_EXIT(ExitWithFewFiles(64,
+                                 [&] {
+                                     HostReplacement replacement(path.c_str());
+                                     if (!replacement.Prepare(WriteNew)) return 1;
+                                     std::vector<int> taken;
+                                     for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+                                     const bool committed = replacement.Commit();
+                                     for (int fd : taken) close(fd);
+                                     return committed == c.committed ? 0 : 3;
+                                 }),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadAll(path), (std::vector<std::string>{c.text}));
+    if (c.secondName) {
+        EXPECT_EQ(ReadAll(other), (std::vector<std::string>{c.text}));
+        EXPECT_EQ(SortedEntries(folder), (std::vector<std::string>{"a.csv", "b.csv"}));
+    } else {
+        EXPECT_EQ(SortedEntries(folder), (std::vector<std::string>{"a.csv"}));
+    }
+    RemoveFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostCommitWithoutFiles, testing::ValuesIn(kCommitWithoutFilesCases),
+                         [](const testing::TestParamInfo<CommitWithoutFilesCase>& p) { return p.param.name; });
+
+// Opens an appender on path and, unless text is null, appends it.
+void AppendTo(const std::string& path, const char* text)
+{
+    HostAppender appender;
+    appender.Open(path.c_str());
+    if (text) appender.Append(text);
+}
+
+// What a step does to the count of files changed: a file that was written
+// counts once, a step that leaves every file as it was does not count.
+struct ChangeCase {
+    const char* name;
+    void (*step)(const std::string& folder);
+    int64_t counted;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+const ChangeCase kChangeCases[] = {
+    {"ReplacementCommitted", [](const std::string& folder) { HostReplaceFile((folder + "/a.csv").c_str(), WriteNew); },
+     1},
+    {"NewFileCreated", [](const std::string& folder) { HostReplaceFile((folder + "/new.csv").c_str(), WriteNew); },
+     1},
+    {"HardLinkedFileWrittenInPlace",
+     [](const std::string& folder) {
+         link((folder + "/a.csv").c_str(), (folder + "/b.csv").c_str());
+         HostReplaceFile((folder + "/a.csv").c_str(), WriteNew);
+     },
+     1},
+    {"WriterFails",
+     [](const std::string& folder) { HostReplaceFile((folder + "/a.csv").c_str(), [](FILE*) { return false; }); }, 0},
+    {"WriterThrows",
+     [](const std::string& folder) {
+         try {
+             HostReplaceFile((folder + "/a.csv").c_str(), [](FILE*) -> bool { throw std::bad_alloc(); });
+         } catch (const std::bad_alloc&) {
+         }
+     },
+     0},
+    {"ReplacementPreparedAndDropped",
+     [](const std::string& folder) {
+         HostReplacement dropped((folder + "/a.csv").c_str());
+         dropped.Prepare(WriteNew);
+     },
+     0},
+    {"ReadOnlyFileLeft",
+     [](const std::string& folder) {
+         chmod((folder + "/a.csv").c_str(), 0444);
+         HostReplaceFile((folder + "/a.csv").c_str(), WriteNew);
+     },
+     0},
+    {"TextAppended", [](const std::string& folder) { AppendTo(folder + "/a.csv", "more\n"); }, 1},
+    {"AppenderOpenedAndDropped", [](const std::string& folder) { AppendTo(folder + "/a.csv", nullptr); }, 0},
+    {"AppenderOfAMissingFile", [](const std::string& folder) { AppendTo(folder + "/none.txt", "text\n"); }, 0},
+};
+
+class HostFilesChangedByStep : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(HostFilesChangedByStep, CountsEveryFileWrittenAndNothingElse)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    WriteBytes(folder + "/a.csv", "old\n");
+    const int64_t before = HostFilesChanged();
+    GetParam().step(folder);
+    EXPECT_EQ(HostFilesChanged() - before, GetParam().counted);
+    chmod((folder + "/a.csv").c_str(), 0644);
+    RemoveFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, HostFilesChangedByStep, testing::ValuesIn(kChangeCases),
+                         [](const testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
+
+// One file is one file whatever leads to it: another spelling of its path,
+// a symbolic link, a second hard link. Two files with the same text are
+// two, and a path that names nothing is no file.
+TEST(HostSameFile, TellsOneFileFromTwo)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string a = folder + "/a.csv";
+    WriteBytes(a, "same\n");
+    WriteBytes(folder + "/copy.csv", "same\n");
+    ASSERT_EQ(symlink("a.csv", (folder + "/symbolic.csv").c_str()), 0);
+    ASSERT_EQ(link(a.c_str(), (folder + "/hard.csv").c_str()), 0);
+    const struct {
+        std::string other;
+        bool same;
+    } cases[] = {
+        {a, true},
+        {Backslashed(folder) + "\\a.csv", true},
+        {folder + "/./a.csv", true},
+        {folder + "/symbolic.csv", true},
+        {folder + "/hard.csv", true},
+        {folder + "/copy.csv", false},
+        {folder + "/none.csv", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HostSameFile(a.c_str(), c.other.c_str()), c.same) << c.other;
+        EXPECT_EQ(HostSameFile(c.other.c_str(), a.c_str()), c.same) << c.other;
+    }
+    EXPECT_FALSE(HostSameFile((folder + "/none.csv").c_str(), (folder + "/none.csv").c_str()));
     RemoveFolder(folder);
 }
 

@@ -63,15 +63,7 @@ inline void RunQuandrel(const fs::path& folder, const std::vector<std::string>& 
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 }
 
-// Every file of a folder with its bytes.
-inline std::map<std::string, std::string> FolderFiles(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = dataset_test::ReadFile(entry.path().string());
-    return files;
-}
+using dataset_test::FolderFiles;
 
 // A feasible schedule of an instance file made by the test's own serial
 // schedule generation: the start of every activity, dummies included, the
