@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 template <class T>
 class TVector {
@@ -55,13 +56,15 @@ public:
     }
 
     // Replaces the storage by exactly n slots, keeping the first min(count, n)
-    // elements.
+    // elements. Rows of a table move into their new slots with their own
+    // storage: the new array is the only allocation, so a table that grows
+    // either grows whole or stays as it was.
     void Size(int32_t n)
     {
         if (n < 0) n = 0;
         T* fresh = n > 0 ? new T[n]() : nullptr;
         int32_t keep = count < n ? count : n;
-        for (int32_t k = 0; k < keep; ++k) fresh[k] = items[k];
+        for (int32_t k = 0; k < keep; ++k) TakeOver(fresh[k], items[k]);
         delete[] items;
         items = fresh;
         allocated = n;
@@ -74,6 +77,17 @@ public:
         Count(other.count);
         for (int32_t k = other.count - 1; k >= 0; --k) items[k] = other.items[k];
         return *this;
+    }
+
+    // Exchanges the element storage (array, capacity and count) with other;
+    // each keeps its own sort index. Nothing is allocated, so it cannot fail
+    // half done: what a vector of owners moves this way is never held by two
+    // slots at once.
+    void Exchange(TVector& other) noexcept
+    {
+        std::swap(items, other.items);
+        std::swap(allocated, other.allocated);
+        std::swap(count, other.count);
     }
 
     TVector& operator+=(const TVector& other)
@@ -225,6 +239,19 @@ private:
     }
 
     T Key(int32_t k) { return (*this)[(*sortIndex)[k]]; }
+
+    // Puts element from into the slot to, for Size: a vector element hands
+    // its storage over, allocating nothing; any other element is copied.
+    template <class U>
+    static void TakeOver(U& to, U& from)
+    {
+        to = from;
+    }
+    template <class U>
+    static void TakeOver(TVector<U>& to, TVector<U>& from) noexcept
+    {
+        to.Exchange(from);
+    }
 
     static void Swap(T& a, T& b)
     {

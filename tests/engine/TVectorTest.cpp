@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "engine/TVector.h"
+#include "tests/engine/FailingAllocations.h"
 
 namespace {
 
@@ -176,6 +178,35 @@ TEST(TVectorGrowth, ByValueRowsAreKeptDeepWhenTheTableGrows)
     EXPECT_EQ(Values(table[0]), (std::vector<int>{1, 2}));
 }
 
+// Whichever allocation of a table's growth fails, the table grows whole or
+// stays as it was, and nothing it took is lost.
+TEST(TVectorGrowth, ATableThatCannotGrowStaysWholeAndLosesNothing)
+{
+    bool refused = true;
+    for (long at = 1; refused; ++at) {
+        SCOPED_TRACE(testing::Message() << "allocation " << at << " fails");
+        const long live = test_alloc::LiveAllocations();
+        {
+            TVector<TVector<int>> table;
+            for (int r = 0; r < 3; ++r)
+                for (int x = 0; x <= r; ++x) table[r].Add(10 * r + x);
+            bool threw = false;
+            {
+                test_alloc::FailingAllocations failing(at, false);
+                try {
+                    table[9];  // reading past the end grows the table
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+                refused = failing.Refused() > 0;
+            }
+            EXPECT_EQ(table.count, threw ? 3 : 10);
+            EXPECT_EQ(Values(table[2]), (std::vector<int>{20, 21, 22}));
+        }
+        EXPECT_EQ(test_alloc::LiveAllocations(), live);
+    }
+}
+
 TEST(TVectorGrowth, EqualityComparesCountAndElements)
 {
     EXPECT_TRUE(Make({1, 2}) == Make({1, 2}));
@@ -286,6 +317,34 @@ TEST(TVectorCopy, RowCopiesShareCellStringsButNotArrays)
     intCopy = ints;
     intCopy[0][0] = 2;
     EXPECT_EQ(ints[0][0], 1);
+}
+
+// An exchange hands over the arrays themselves, each with its capacity and
+// count, and keeps each vector's own sort index; it allocates nothing.
+TEST(TVectorCopy, ExchangeHandsOverTheStorageWithoutAllocating)
+{
+    TVector<int> index;
+    TVector<int> a = Make({1, 2, 3});
+    a.sortIndex = &index;
+    TVector<int> b;
+    b.Size(7);
+    b.Add(9);
+    const int* aItems = a.items;
+    const int* bItems = b.items;
+    const int32_t aAllocated = a.allocated;
+    {
+        test_alloc::FailingAllocations failing;
+        a.Exchange(b);
+        EXPECT_EQ(failing.Counted(), 0);
+    }
+    EXPECT_EQ(a.items, bItems);
+    EXPECT_EQ(b.items, aItems);
+    EXPECT_EQ(Values(a), std::vector<int>{9});
+    EXPECT_EQ(Values(b), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(a.allocated, 7);
+    EXPECT_EQ(b.allocated, aAllocated);
+    EXPECT_EQ(a.sortIndex, &index);
+    EXPECT_EQ(b.sortIndex, nullptr);
 }
 
 // ---- Last and First -------------------------------------------------------
