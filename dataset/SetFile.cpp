@@ -264,8 +264,10 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
             if (caches.resourceState == ResourceCacheState::read) return true;
             if (caches.resourceState == ResourceCacheState::givenUp) return false;
         }
+        // Until this file is read, the cache holds no file at all: a step
+        // that ends early leaves nothing a later row takes for this file.
+        caches.ForgetResourceSet();
         caches.resourceKey = path;
-        FreeCSVData(caches.resourceTable);
         if (FILE* file = OpenSetRowFile(path)) {
             // Never written back, but a table that lacks the rest of a line,
             // or of the file, would give the instance other capacities and
@@ -273,10 +275,17 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
             // read that fails is said as for an instance file.
             const CSVLoad load = LoadCSVFile(caches.resourceTable, file, " \t");
             std::fclose(file);
+            if (load.error == ENOMEM) {
+                // The file is sound and the next row naming it reads it
+                // again: only the user gives a file up.
+                caches.ForgetResourceSet();
+                SayRowFileUnread(instance, path, true);
+                return false;
+            }
             bool read = false;
             if (load.error != 0) {
                 FreeCSVData(caches.resourceTable);
-                SayRowFileUnread(instance, path, load.error == ENOMEM);
+                SayRowFileUnread(instance, path, false);
             } else {
                 read = RefuseUnread(caches.resourceTable, path.c_str(), load) == CSVFileRead::read;
             }

@@ -115,11 +115,13 @@ int32_t SelectSubsetRows(CSVTable& table, const SubsetSelection& selection)
             }
             ++kept;
         }
-        if (write != r) table.items[write] = row;
+        // The kept row changes places with the empty row of a dropped one:
+        // a copy could fail for memory with the row in two slots, whose
+        // cells would then be released twice.
+        if (write != r) table.items[write].Exchange(row);
         ++write;
     }
-    // The rows past the kept ones now share their cells with rows moved down.
-    for (int32_t r = write; r < table.count; ++r) table.items[r].count = 0;
+    // Every row past the kept ones is a dropped row, empty.
     table.count = write;
     return kept;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 template <class T>
 class TVector {
@@ -74,6 +75,17 @@ public:
         Count(other.count);
         for (int32_t k = other.count - 1; k >= 0; --k) items[k] = other.items[k];
         return *this;
+    }
+
+    // Exchanges the element storage (array, capacity and count) with other;
+    // each keeps its own sort index. Nothing is allocated, so it cannot fail
+    // half done: what a vector of owners moves this way is never held by two
+    // slots at once.
+    void Exchange(TVector& other) noexcept
+    {
+        std::swap(items, other.items);
+        std::swap(allocated, other.allocated);
+        std::swap(count, other.count);
     }
 
     TVector& operator+=(const TVector& other)

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "DatasetTestSupport.h"
 #include "dataset/SetFile.h"
 #include "rcpsp/CRCPSP.h"
+#include "tests/engine/FailingAllocations.h"
 
 using namespace dataset_test;
 
@@ -298,6 +300,41 @@ TEST_F(SetFileLoad, AGivenUpResourceFileIsNotAskedForAgain)
     EXPECT_EQ(std::string(g_resourcePath), kData);
     EXPECT_EQ(LoadShown(kRowMissingSet, shown), 0);
     EXPECT_EQ(shown, "");
+}
+
+// Memory that runs out while a row's files are read is said, and gives up
+// on nothing: whichever allocation of the row fails, the next row naming
+// the same resource-set file reads it and gets its set.
+TEST_F(SetFileLoad, AResourceSetFileUnreadForMemoryIsReadForTheNextRow)
+{
+    Open();
+    bool refused = true;
+    for (long at = 1; refused; ++at) {
+        SCOPED_TRACE(testing::Message() << "allocation " << at << " fails");
+        ForgetSetCaches();
+        ASSERT_EQ(Load(kRowThree), 1);  // the set file read, the resource set not yet
+        int32_t id = 0;
+        bool threw = false;
+        testing::internal::CaptureStdout();
+        {
+            test_alloc::FailingAllocations failing(at, false);
+            try {
+                id = Load(kRowThreeSetA);
+            } catch (const std::bad_alloc&) {
+                // The operation's guard says it and forgets the caches.
+                threw = true;
+                ForgetSetCaches();
+            }
+            refused = failing.Refused() > 0;
+        }
+        const std::string shown = testing::internal::GetCapturedStdout();
+        if (!threw && id != 2) {
+            EXPECT_NE(shown.find("memory"), std::string::npos) << shown;
+        }
+        ASSERT_EQ(Load(kRowThreeSetA), 2);
+        EXPECT_EQ(engine.Capacity(1), 7);
+        EXPECT_EQ(engine.Capacity(2), 9);
+    }
 }
 
 TEST_F(SetFileLoad, TheSetFileIsReadOncePerNameWrittenEitherWay)

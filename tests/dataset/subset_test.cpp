@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "DatasetTestSupport.h"
 #include "dataset/Subset.h"
+#include "tests/engine/FailingAllocations.h"
 
 namespace {
 
@@ -160,16 +162,11 @@ void PrintTo(const SelectionCase& c, std::ostream* out) { *out << c.name; }
 
 class SubsetRows : public testing::TestWithParam<SelectionCase> {};
 
-TEST_P(SubsetRows, KeepEveryOtherRowInItsOrder)
+// The set's lines minus the instance lines the case does not keep.
+std::vector<std::string> KeptLines(const SelectionCase& c)
 {
-    ScratchFolder scratch;
-    CSVTable table;
-    LoadText(table, scratch, kSet);
-    const int32_t kept = SelectSubsetRows(table, ParseSubsetSelection(GetParam().selection));
-
-    // Expected: the set's lines minus the instance lines not kept.
     std::vector<std::string> expected;
-    std::set<std::string> keep(GetParam().keptInstances.begin(), GetParam().keptInstances.end());
+    std::set<std::string> keep(c.keptInstances.begin(), c.keptInstances.end());
     const std::set<std::string> instances = {"1", "2", "3", "4"};
     size_t start = 0;
     while (start < kSet.size()) {
@@ -179,15 +176,68 @@ TEST_P(SubsetRows, KeepEveryOtherRowInItsOrder)
         const std::string id = line.substr(0, line.find(';'));
         if (!instances.count(id) || keep.count(id)) expected.push_back(line);
     }
-    std::vector<std::string> got;
+    return expected;
+}
+
+std::vector<std::string> TableLines(const CSVTable& table)
+{
+    std::vector<std::string> lines;
     for (const auto& row : dataset_test::TableRows(table)) {
         std::string line;
         for (const std::string& cell : row) line += (line.empty() ? "" : ";") + cell;
-        got.push_back(line);
+        lines.push_back(line);
     }
-    EXPECT_EQ(got, expected);
-    EXPECT_EQ(kept, static_cast<int32_t>(keep.size()));
+    return lines;
+}
+
+TEST_P(SubsetRows, KeepEveryOtherRowInItsOrder)
+{
+    ScratchFolder scratch;
+    CSVTable table;
+    LoadText(table, scratch, kSet);
+    const int32_t kept = SelectSubsetRows(table, ParseSubsetSelection(GetParam().selection));
+    EXPECT_EQ(TableLines(table), KeptLines(GetParam()));
+    EXPECT_EQ(kept, static_cast<int32_t>(GetParam().keptInstances.size()));
     FreeCSVData(table);
+}
+
+// Whichever allocation fails, the selection is made or throws, and the
+// table is whole either way: each cell string in one row only, so that
+// releasing the table releases each once. (A cell found twice is taken out
+// of the later row here, so that the test itself releases it once.)
+TEST_P(SubsetRows, MemoryThatRunsOutLeavesEachCellInOneRow)
+{
+    ScratchFolder scratch;
+    const SubsetSelection selection = ParseSubsetSelection(GetParam().selection);
+    bool refused = true;
+    for (long at = 1; refused; ++at) {
+        SCOPED_TRACE(testing::Message() << "allocation " << at << " fails");
+        CSVTable table;
+        LoadText(table, scratch, kSet);
+        bool threw = false;
+        {
+            test_alloc::FailingAllocations failing(at, false);
+            try {
+                SelectSubsetRows(table, selection);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            refused = failing.Refused() > 0;
+        }
+        std::set<const char*> cells;
+        for (int32_t r = 0; r < table.count; ++r) {
+            CSVRow& row = table.items[r];
+            for (int32_t c = 0; c < row.count; ++c) {
+                if (cells.insert(row.items[c]).second) continue;
+                ADD_FAILURE() << "row " << r << " holds the cell \"" << row.items[c] << "\" of an earlier row";
+                row.items[c] = nullptr;
+            }
+        }
+        if (!threw) {
+            EXPECT_EQ(TableLines(table), KeptLines(GetParam()));
+        }
+        FreeCSVData(table);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubsetRows, testing::ValuesIn(kSelectionCases),

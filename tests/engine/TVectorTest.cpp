@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/TVector.h"
+#include "tests/engine/FailingAllocations.h"
 
 namespace {
 
@@ -286,6 +287,34 @@ TEST(TVectorCopy, RowCopiesShareCellStringsButNotArrays)
     intCopy = ints;
     intCopy[0][0] = 2;
     EXPECT_EQ(ints[0][0], 1);
+}
+
+// An exchange hands over the arrays themselves, each with its capacity and
+// count, and keeps each vector's own sort index; it allocates nothing.
+TEST(TVectorCopy, ExchangeHandsOverTheStorageWithoutAllocating)
+{
+    TVector<int> index;
+    TVector<int> a = Make({1, 2, 3});
+    a.sortIndex = &index;
+    TVector<int> b;
+    b.Size(7);
+    b.Add(9);
+    const int* aItems = a.items;
+    const int* bItems = b.items;
+    const int32_t aAllocated = a.allocated;
+    {
+        test_alloc::FailingAllocations failing;
+        a.Exchange(b);
+        EXPECT_EQ(failing.Counted(), 0);
+    }
+    EXPECT_EQ(a.items, bItems);
+    EXPECT_EQ(b.items, aItems);
+    EXPECT_EQ(Values(a), std::vector<int>{9});
+    EXPECT_EQ(Values(b), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(a.allocated, 7);
+    EXPECT_EQ(b.allocated, aAllocated);
+    EXPECT_EQ(a.sortIndex, &index);
+    EXPECT_EQ(b.sortIndex, nullptr);
 }
 
 // ---- Last and First -------------------------------------------------------

@@ -1,0 +1,2 @@
+// The one operator new of the dataset manager's test program.
+#include "tests/engine/FailingAllocationsImpl.h"
