@@ -334,6 +334,7 @@ bool WithinMemory(CRCPSP& engine, const std::function<void()>& step)
 
 bool WithinOperation(const std::function<void()>& operation)
 {
+    const int64_t filesChanged = HostFilesChanged();
     try {
         operation();
         return true;
@@ -341,7 +342,16 @@ bool WithinOperation(const std::function<void()>& operation)
     } catch (const std::length_error&) {
     }
     ForgetSetCaches();
-    ShowError("%sOut of memory.", MessageStart());
+    if (HostFilesChanged() != filesChanged) {
+        ShowError("%sOut of memory.", MessageStart());
+        return false;
+    }
+    // Lines said before, such as an upload's count of new bounds, tell
+    // what was about to be saved: the message says it was not. A report
+    // still gathered for the window is dropped, so that it is never shown
+    // as results taken.
+    BeginReport();
+    ShowError("%sOut of memory: nothing was saved.", MessageStart());
     return false;
 }
 

@@ -104,9 +104,10 @@ bool WithinMemory(CRCPSP& engine, const std::function<void()>& step);
 // Runs one whole operation of the dataset manager (a reset, an upload, a
 // generation, a subset). Memory that runs out where no guard of a row
 // catches it ends the operation: the cached set and resource-set files are
-// forgotten and "Out of memory." is said. The operations write their files
-// last, so what was not written by then stays as it was. False when memory
-// ran out.
+// forgotten and "Out of memory: nothing was saved." is said when the
+// operation had changed no file yet (HostFilesChanged), "Out of memory."
+// when it had. The operations write their files last, so what was not
+// written by then stays as it was. False when memory ran out.
 bool WithinOperation(const std::function<void()>& operation);
 
 // Loads the instance of set row row into engine: the instance file named by

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "dataset/Interaction.h"
 #include "dataset/SetFile.h"
@@ -49,14 +47,6 @@ bool RangeHolds(const SubsetRange& range, int32_t id)
 {
     if (id < range.first || id > range.last) return false;
     return (int64_t{id} - range.first) % range.step == 0;
-}
-
-// The source and the target are one file when both exist and the system
-// says so, whatever the spelling of the two names.
-bool SameFile(const char* source, const char* target)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(HostPath(source), HostPath(target), error) && !error;
 }
 
 }  // namespace
@@ -132,7 +122,7 @@ bool CutSubset(const char* setFile, const char* newSetFile, const char* selectio
 {
     OwnedCSVTable table;
     if (!LoadSetTable(table, setFile)) return false;
-    if (SameFile(setFile, newSetFile)) {
+    if (HostSameFile(setFile, newSetFile)) {
         ShowError("%sSubset file %s is the set file %s itself: a subset is written to a file of its own.",
                   MessageStart(), newSetFile, setFile);
         return false;

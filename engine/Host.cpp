@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 
@@ -107,6 +108,8 @@ std::string HostErrorText(int error)
 }
 
 namespace {
+
+int64_t g_filesChanged = 0;
 
 // The file a path finally names: symbolic links are followed, a dangling one
 // too (its target is then the file created). Relative targets are taken
@@ -275,6 +278,7 @@ bool HostReplacement::Commit()
         // Other names of the file must see the new text: it is written over
         // the old one, once it is whole. Should that fail half-way, the
         // temporary file keeps the whole text.
+        ++g_filesChanged;
         const bool ok = CopyInPlace(inPlaceFile_, target_);
         std::fclose(inPlaceFile_);
         inPlaceFile_ = nullptr;
@@ -287,6 +291,7 @@ bool HostReplacement::Commit()
         return false;
     }
     temp_.clear();
+    ++g_filesChanged;
     // The new file is in place: a folder that cannot be flushed does not
     // make the replacement undone, and saying so would leave a caller that
     // replaces two files believing the first one unchanged.
@@ -309,6 +314,7 @@ bool HostAppender::Open(const char* path)
 bool HostAppender::Append(const std::string& text)
 {
     if (fd_ < 0) return false;
+    ++g_filesChanged;
     bool ok = true;
     for (size_t done = 0; ok && done < text.size();) {
         const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
@@ -319,6 +325,14 @@ bool HostAppender::Append(const std::string& text)
     ok = close(fd_) == 0 && ok;
     fd_ = -1;
     return ok;
+}
+
+int64_t HostFilesChanged() { return g_filesChanged; }
+
+bool HostSameFile(const char* a, const char* b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(HostPath(a), HostPath(b), error) && !error;
 }
 
 int32_t HostClock()

@@ -107,6 +107,16 @@ private:
     int fd_ = -1;
 };
 
+// How many files this process has changed so far: replacements committed
+// (a file written over in place counts once the writing began) and texts
+// appended. A step that reads it before and after knows whether it saved
+// anything.
+int64_t HostFilesChanged();
+
+// Whether two paths, written with '\\' or '/', name one file, whatever links
+// or spellings lead to it; false when either names none.
+bool HostSameFile(const char* a, const char* b);
+
 // Milliseconds of a monotonic process clock, truncated to 32 bits.
 int32_t HostClock();
 

@@ -11,7 +11,8 @@
 void MyFrame::RunCommand(const char* caption, int pages, const std::function<void()>& body)
 {
     // The scope is outside the guard: its report, gathered before memory ran
-    // out, is shown after the recovery, over pages that show no freed cell.
+    // out, is shown after the recovery, over pages that show no freed cell,
+    // unless the command saved nothing (ShowOutOfMemory drops it then).
     CommandScope command;
     try {
         body();
@@ -19,17 +20,17 @@ void MyFrame::RunCommand(const char* caption, int pages, const std::function<voi
     } catch (...) {
         if (!HandlingMemoryFailure()) throw;
     }
-    RecoverFromMemoryFailure(caption, pages);
+    RecoverFromMemoryFailure(caption, pages, command.SavedNothing());
 }
 
-void MyFrame::RecoverFromMemoryFailure(const char* caption, int pages) noexcept
+void MyFrame::RecoverFromMemoryFailure(const char* caption, int pages, bool nothingSaved) noexcept
 {
     // The box below runs a modal loop that paints the window: the pages go
     // first. Their lines are freed too, which gives back their memory to the
     // box and to the reading that follows.
     if (pages & kDatasetPage) ClearPage(kDatasetInfoTable, datasetLines);
     if (pages & kResultsPage) ClearPage(kResultsInfoTable, resultsLines);
-    ShowOutOfMemory(caption);
+    ShowOutOfMemory(caption, nothingSaved);
     if (pages & kDatasetPage) ReloadDatasetPage();
     if (pages & kResultsPage) ReloadResultsPage();
     try {

@@ -4,10 +4,14 @@
 //
 // Every command hands the operations a copy of the window's file name, and
 // the window's file name changes only once a new file was written and read:
-// a file that could not be written or read leaves the page showing the set
-// it had under that set's own name, so that a later upload never saves one
-// set's lines under another's name, and a box names the file and says what
-// went wrong, so that the user knows nothing changed. Each command starts by forgetting what
+// a new file that could not be written or read leaves the page showing the
+// set it had under that set's own name, so that a later upload never saves
+// one set's lines under another's name, and a box names the file and says
+// what went wrong, so that the user knows nothing changed. The page shows
+// its own file's lines or nothing: when a command may have written that
+// file (a reset, a new file or a subset written over it) and it cannot be
+// read back, the page is closed, since the next upload would write its
+// older lines back. Each command starts by forgetting what
 // the set-file loader kept from the command before (the Format row, the
 // resource-set file, a folder question given up on): the user may have
 // edited those files in between.
@@ -132,11 +136,39 @@ bool MyFrame::ReplaceDataset(const std::string& path)
     return true;
 }
 
-void MyFrame::ShowDatasetAfter(bool changed, const std::string& path)
+void MyFrame::CloseDatasetPage()
 {
-    if (changed ? ReplaceDataset(path) : FillDatasetModels()) return;
     ReleaseDatasetLines();
     DatasetName().clear();
+}
+
+void MyFrame::ShowStoredDataset(const std::string& path)
+{
+    if (!ReplaceDataset(path)) CloseDatasetPage();
+}
+
+void MyFrame::ShowPagesOfWrittenFile(const std::string& written)
+{
+    if (HasDatasetFile() && HostSameFile(written.c_str(), DatasetName().c_str())) {
+        const std::string name = DatasetName();
+        ShowStoredDataset(name);
+    }
+    std::string& results = Model(kResultsInfoTable)->fileName;
+    if (HasResultsFile() && HostSameFile(written.c_str(), results.c_str())) {
+        const std::string name = results;
+        if (!ReadResultsFile(name)) {
+            EmptyPage(kResultsInfoTable, resultsLines);
+            results.clear();
+        }
+    }
+}
+
+void MyFrame::ShowDatasetAfter(bool changed, const std::string& path)
+{
+    if (changed)
+        ShowStoredDataset(path);
+    else if (!FillDatasetModels())
+        CloseDatasetPage();
 }
 
 void MyFrame::OnDataset(wxCommandEvent&)
@@ -189,10 +221,10 @@ void MyFrame::OnResetDataset(wxCommandEvent&)
         if (!ReadsAsTextTable(setFile)) return;
         ShowProgress();
         InitiateLBUB(setFile.c_str(), true);
-        // The reset worked on a table of its own: when its file cannot be
-        // read back, the page still shows this set as it was, and the box
-        // says why.
-        ReplaceDataset(setFile);
+        // The reset worked on a table of its own and saved it: the page
+        // shows the file as saved, or nothing when it cannot be read back
+        // (the box says why).
+        ShowStoredDataset(setFile);
         UpdateStatus();
     });
 }
@@ -249,7 +281,10 @@ void MyFrame::OnSubset(wxCommandEvent&)
         const std::string setFile = DatasetName();
         // The subset shows its own report; one that was not written leaves
         // the open set as it was.
-        if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) ReplaceDataset(newSetFile);
+        if (GenerateSubset(setFile.c_str(), newSetFile.c_str(), selection.c_str())) {
+            ShowPagesOfWrittenFile(newSetFile);
+            ReplaceDataset(newSetFile);
+        }
         UpdateStatus();
     });
 }
@@ -284,6 +319,7 @@ void MyFrame::OnNewDataset(wxCommandEvent&)
         }
         ShowBoxWithoutParent("New dataset file", wxString::Format(kNewDatasetText, WindowText(path)));
         ForgetSetCaches();
+        ShowPagesOfWrittenFile(path);
         ReplaceDataset(path);
         UpdateStatus();
     });

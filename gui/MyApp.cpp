@@ -18,9 +18,11 @@ bool MyApp::OnInit()
 bool MyApp::OnExceptionInMainLoop()
 {
     if (!HandlingMemoryFailure()) return wxApp::OnExceptionInMainLoop();
+    // What the handler saved before is not known here: the box says only
+    // that memory ran out.
     if (g_mainFrame)
-        g_mainFrame->RecoverFromMemoryFailure("Message", MyFrame::kBothPages);
+        g_mainFrame->RecoverFromMemoryFailure("Message", MyFrame::kBothPages, false);
     else
-        ShowOutOfMemory("Message");
+        ShowOutOfMemory("Message", false);
     return true;
 }

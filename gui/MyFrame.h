@@ -128,12 +128,13 @@ public:
     // What follows memory that ran out in a command that may have changed
     // pages: those pages are emptied and their lines freed (nothing may paint
     // a cell an operation replaced, and the memory goes back), the box says
-    // "Out of memory." under caption, with the progress dialog closed, and
-    // each of those pages shows its file again as it is on disk, an operation
-    // having perhaps changed lines it could then not save. A page whose file
-    // cannot be read back stays empty, its name cleared, rather than half
-    // built. Never throws.
-    void RecoverFromMemoryFailure(const char* caption, int pages) noexcept;
+    // that memory ran out under caption, and that nothing was saved when the
+    // command changed no file (ShowOutOfMemory), with the progress dialog
+    // closed, and each of those pages shows its file again as it is on disk,
+    // an operation having perhaps changed lines it could then not save. A
+    // page whose file cannot be read back stays empty, its name cleared,
+    // rather than half built. Never throws.
+    void RecoverFromMemoryFailure(const char* caption, int pages, bool nothingSaved) noexcept;
 
     // The window's state; the command handlers of both pages and the tests
     // read it.
@@ -189,6 +190,17 @@ private:
     // Empties the Dataset models, then releases every cell of the dataset
     // lines.
     void ReleaseDatasetLines();
+    // Empties the Dataset page and clears its file name: the page has no
+    // open file.
+    void CloseDatasetPage();
+    // Shows the set file at path as it is on disk (ReplaceDataset), after a
+    // command that may have written it. A set that cannot be shown closes
+    // the page: its older lines would be written back by the next upload.
+    void ShowStoredDataset(const std::string& path);
+    // After a command wrote the file at written: a page that shows that very
+    // file, under whatever name, shows it again as it now is, or is closed
+    // when it cannot.
+    void ShowPagesOfWrittenFile(const std::string& written);
     // After an operation on the dataset lines that changed (or not) their
     // cells (ReplacedCells::Changed): the page shows the lines when nothing
     // changed, else the set file at path as stored, since the operation saved

@@ -60,10 +60,7 @@ void MyFrame::UploadOnTables(bool validate, int32_t checkId, bool psplib, bool k
                   &resultsLines);
     replaced.Collect();
 
-    if (!ReplaceDataset(setFile)) {
-        ReleaseDatasetLines();
-        DatasetName().clear();
-    }
+    ShowStoredDataset(setFile);
     Model(kResultsInfoTable)->Empty();
     Model(kResultsTable)->Empty();
     FillResultsModels();
@@ -160,11 +157,15 @@ void MyFrame::OnNewResults(wxCommandEvent&)
         const MyListModel& instances = *Model(kDatasetTable);
         if (!path.empty() && HostReplaceFile(path.c_str(), [&instances](FILE* file) {
                 return WriteResultsTemplate(file, instances);
-            }))
+            })) {
             ShowBoxWithoutParent("New results file", wxString::Format(kNewResultsText, WindowText(path)));
-        else
+            // The template is not opened; a page that showed the file it
+            // replaced shows it as it is now.
+            ShowPagesOfWrittenFile(path);
+        } else {
             ShowBoxWithoutParent("New results file",
                                  wxString::Format("The results file %s could not be created.", chosen));
+        }
         UpdateStatus();
     });
 }

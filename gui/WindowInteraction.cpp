@@ -110,13 +110,14 @@ bool HandlingMemoryFailure() noexcept
     }
 }
 
-void ShowOutOfMemory(const char* caption) noexcept
+void ShowOutOfMemory(const char* caption, bool nothingSaved) noexcept
 {
+    if (nothingSaved) BeginReport();
     try {
         CloseProgress();
         // Wide texts: the toolkit's conversion of a narrow one may give
         // garbage when its buffer cannot be allocated.
-        const wxString text = L"Out of memory.";
+        const wxString text = nothingSaved ? L"Out of memory: nothing was saved." : L"Out of memory.";
         wxMessageBox(text, wxString::FromAscii(caption), wxOK | wxCENTRE);
         wxLogMessage(L"%s", text);
     } catch (...) {
@@ -131,7 +132,7 @@ CommandScope::~CommandScope()
     try {
         ShowPendingReport();
     } catch (...) {
-        ShowOutOfMemory("Message");
+        ShowOutOfMemory("Message", SavedNothing());
     }
     try {
         CloseProgress();

@@ -9,6 +9,7 @@
 #include <wx/progdlg.h>
 
 #include "dataset/Interaction.h"
+#include "engine/Host.h"
 
 // The shared progress dialog, or null. Only ShowProgress creates it and only
 // ShowProgress and CloseProgress delete it.
@@ -37,11 +38,14 @@ void ShowPendingReport();
 // a standard string refuses to be made from none with that error.
 bool HandlingMemoryFailure() noexcept;
 
-// The box that says a command ran out of memory ("Out of memory.", the text
-// the dataset operations say it with), captioned caption, and the same text
-// in the log. Closes the progress dialog first. Never throws: when memory
-// does not even suffice for the box, nothing is shown and the window goes on.
-void ShowOutOfMemory(const char* caption) noexcept;
+// The box that says a command ran out of memory, captioned caption, and the
+// same text in the log, in the words of the dataset operations: "Out of
+// memory: nothing was saved." when nothing was, and a report the command
+// gathered is then dropped, since its lines tell of what was not taken;
+// "Out of memory." otherwise. Closes the progress dialog first. Never
+// throws: when memory does not even suffice for the box, nothing is shown
+// and the window goes on.
+void ShowOutOfMemory(const char* caption, bool nothingSaved) noexcept;
 
 // Runs around every command, on every path. It begins a report of the
 // command's own, so that no text an earlier command gathered can appear in
@@ -53,7 +57,7 @@ void ShowOutOfMemory(const char* caption) noexcept;
 // the memory box.
 class CommandScope {
 public:
-    explicit CommandScope(bool open = false)
+    explicit CommandScope(bool open = false) : filesChanged_(HostFilesChanged())
     {
         BeginReport();
         if (open) ShowProgress();
@@ -61,4 +65,10 @@ public:
     ~CommandScope();
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
+
+    // Whether the command has changed no file so far.
+    bool SavedNothing() const noexcept { return HostFilesChanged() == filesChanged_; }
+
+private:
+    int64_t filesChanged_;
 };

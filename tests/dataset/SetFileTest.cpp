@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -674,5 +676,48 @@ TEST(SetRow, SetResultWritesATripleAndGrowsTheRow)
     for (char* cell : shown) FreeCell(cell);
     FreeCSVData(table);
 }
+
+// An operation that memory ends says whether it had saved anything by then,
+// after the lines it printed before: a count of new bounds followed by
+// "nothing was saved" is not read as results taken.
+struct OperationEnd {
+    const char* name;
+    int filesWritten;      // before memory runs out
+    bool lengthError;      // a container that cannot grow, not std::bad_alloc
+    const char* printed;   // all the operation prints
+};
+
+void PrintTo(const OperationEnd& c, std::ostream* out) { *out << c.name; }
+
+const OperationEnd kOperationEnds[] = {
+    {"BeforeAnyFileIsSaved", 0, false, "\nNew results:\n 2 new upper bounds\nOut of memory: nothing was saved."},
+    {"AfterAFileWasSaved", 1, false, "\nNew results:\n 2 new upper bounds\nOut of memory."},
+    {"AfterTwoFilesWereSaved", 2, false, "\nNew results:\n 2 new upper bounds\nOut of memory."},
+    {"AContainerThatCannotGrow", 0, true, "\nNew results:\n 2 new upper bounds\nOut of memory: nothing was saved."},
+};
+
+class OperationEndedByMemory : public testing::TestWithParam<OperationEnd> {};
+
+TEST_P(OperationEndedByMemory, SaysWhetherItSavedAnything)
+{
+    ScratchFolder folder;
+    const OperationEnd& c = GetParam();
+    OwnedCSVTable table;
+    LoadText(table, folder, "ID;1\n");
+    testing::internal::CaptureStdout();
+    const bool ended = WithinOperation([&] {
+        ShowMessage("\nNew results:");
+        ShowMessage("\n %d new upper bounds", 2);
+        for (int k = 0; k < c.filesWritten; ++k)
+            ASSERT_TRUE(SaveCSVFile(table, (folder / ("S" + std::to_string(k) + ".csv")).c_str()));
+        if (c.lengthError) throw std::length_error("vector");
+        throw std::bad_alloc();
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+    EXPECT_FALSE(ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OperationEndedByMemory, testing::ValuesIn(kOperationEnds),
+                         [](const testing::TestParamInfo<OperationEnd>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -404,6 +404,120 @@ TEST(HostReplace, NamesItsTemporaryFileAndKeepsModeAndOwner)
     RemoveFolder(folder);
 }
 
+// What a step does to the count of files changed: a file that was written
+// counts once, a step that leaves every file as it was does not count.
+struct ChangeCase {
+    const char* name;
+    void (*step)(const std::string& folder);
+    int64_t counted;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.name; }
+
+const ChangeCase kChangeCases[] = {
+    {"ReplacementCommitted", [](const std::string& folder) { HostReplaceFile((folder + "/a.csv").c_str(), WriteNew); },
+     1},
+    {"NewFileCreated", [](const std::string& folder) { HostReplaceFile((folder + "/new.csv").c_str(), WriteNew); },
+     1},
+    {"HardLinkedFileWrittenInPlace",
+     [](const std::string& folder) {
+         link((folder + "/a.csv").c_str(), (folder + "/b.csv").c_str());
+         HostReplaceFile((folder + "/a.csv").c_str(), WriteNew);
+     },
+     1},
+    {"WriterFails",
+     [](const std::string& folder) { HostReplaceFile((folder + "/a.csv").c_str(), [](FILE*) { return false; }); }, 0},
+    {"WriterThrows",
+     [](const std::string& folder) {
+         try {
+             HostReplaceFile((folder + "/a.csv").c_str(), [](FILE*) -> bool { throw std::bad_alloc(); });
+         } catch (const std::bad_alloc&) {
+         }
+     },
+     0},
+    {"ReplacementPreparedAndDropped",
+     [](const std::string& folder) {
+         HostReplacement dropped((folder + "/a.csv").c_str());
+         dropped.Prepare(WriteNew);
+     },
+     0},
+    {"ReadOnlyFileLeft",
+     [](const std::string& folder) {
+         chmod((folder + "/a.csv").c_str(), 0444);
+         HostReplaceFile((folder + "/a.csv").c_str(), WriteNew);
+     },
+     0},
+    {"TextAppended",
+     [](const std::string& folder) {
+         HostAppender appender;
+         appender.Open((folder + "/a.csv").c_str());
+         appender.Append("more\n");
+     },
+     1},
+    {"AppenderOpenedAndDropped",
+     [](const std::string& folder) {
+         HostAppender dropped;
+         dropped.Open((folder + "/a.csv").c_str());
+     },
+     0},
+    {"AppenderOfAMissingFile",
+     [](const std::string& folder) {
+         HostAppender missing;
+         missing.Open((folder + "/none.txt").c_str());
+         missing.Append("text\n");
+     },
+     0},
+};
+
+class HostFilesChangedByStep : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(HostFilesChangedByStep, CountsEveryFileWrittenAndNothingElse)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    WriteBytes(folder + "/a.csv", "old\n");
+    const int64_t before = HostFilesChanged();
+    GetParam().step(folder);
+    EXPECT_EQ(HostFilesChanged() - before, GetParam().counted);
+    chmod((folder + "/a.csv").c_str(), 0644);
+    RemoveFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, HostFilesChangedByStep, testing::ValuesIn(kChangeCases),
+                         [](const testing::TestParamInfo<ChangeCase>& p) { return std::string(p.param.name); });
+
+// One file is one file whatever leads to it: another spelling of its path,
+// a symbolic link, a second hard link. Two files with the same text are
+// two, and a path that names nothing is no file.
+TEST(HostSameFile, TellsOneFileFromTwo)
+{
+    const std::string folder = ScratchFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string a = folder + "/a.csv";
+    WriteBytes(a, "same\n");
+    WriteBytes(folder + "/copy.csv", "same\n");
+    ASSERT_EQ(symlink("a.csv", (folder + "/symbolic.csv").c_str()), 0);
+    ASSERT_EQ(link(a.c_str(), (folder + "/hard.csv").c_str()), 0);
+    const struct {
+        std::string other;
+        bool same;
+    } cases[] = {
+        {a, true},
+        {Backslashed(folder) + "\\a.csv", true},
+        {folder + "/./a.csv", true},
+        {folder + "/symbolic.csv", true},
+        {folder + "/hard.csv", true},
+        {folder + "/copy.csv", false},
+        {folder + "/none.csv", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HostSameFile(a.c_str(), c.other.c_str()), c.same) << c.other;
+        EXPECT_EQ(HostSameFile(c.other.c_str(), a.c_str()), c.same) << c.other;
+    }
+    EXPECT_FALSE(HostSameFile((folder + "/none.csv").c_str(), (folder + "/none.csv").c_str()));
+    RemoveFolder(folder);
+}
+
 }  // namespace
 
 // ---- a read that fails is no end of the file --------------------------------

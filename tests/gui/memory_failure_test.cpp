@@ -6,6 +6,7 @@
 // replaced, skips the tests that need them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <new>
 #include <ostream>
@@ -18,6 +19,7 @@
 
 #include "CommandTestSupport.h"
 #include "dataset/SetFile.h"
+#include "engine/Host.h"
 #include "gui/WindowInteraction.h"
 
 #ifdef QUANDREL_GUI_FAILALLOC
@@ -44,6 +46,9 @@ constexpr bool kAllocationsFail = true;
 // The first allocation after the next temporary file of a replacement is
 // made: the opening of its stream (HostReplacement::Prepare).
 void FailFirstAllocationOfNextSave() { FailAllocArmAtSave(1); }
+// The first allocation of the next set file opened after the next save: the
+// opening of the file a command reads back.
+void FailReadingBackAfterNextSave() { FailAllocArmAtReadAfterSave(1); }
 // Allocation k from now on fails; 0 only counts.
 void FailAllocation(long k) { FailAllocArm(k, 0); }
 void StopFailing() { FailAllocDisarm(); }
@@ -52,11 +57,14 @@ long AllocationsFailed() { return FailAllocFailed(); }
 #else
 constexpr bool kAllocationsFail = false;
 void FailFirstAllocationOfNextSave() {}
+void FailReadingBackAfterNextSave() {}
 void FailAllocation(long) {}
 void StopFailing() {}
 long AllocationsCounted() { return 0; }
 long AllocationsFailed() { return 0; }
 #endif
+
+const char* const kNothingSaved = "Out of memory: nothing was saved.";
 
 const char* const kNoFailingAllocator =
     "allocations cannot be made to fail in this build: a sanitizer's allocator cannot be replaced";
@@ -160,12 +168,38 @@ protected:
         EXPECT_EQ(ModelRows(frame->Model(firstTable + 1)), main) << path;
     }
 
-    std::string GoodResults() const
+    // Claims with feasible schedules on the instances ids.
+    std::string ResultsFor(const std::vector<int>& ids) const
     {
         std::string text = kResultsHead;
-        for (int id : {1, 2, 4})
+        for (int id : ids)
             text += ClaimRow(std::to_string(id), "heuristic", FeasibleStarts(J30Folder() / files[id - 1], id));
         return text;
+    }
+    std::string GoodResults() const { return ResultsFor({1, 2, 4}); }
+
+    // Opens the results file, which applies it to the open set.
+    void Upload(const std::string& path)
+    {
+        ResetSetFolders();
+        Answer(path);
+        AnswerInstanceFolder();
+        RunMenu(frame, ID_OPEN_RESULTS);
+        paths.queue.clear();
+    }
+
+    // The page of firstTable shows the file it names as stored, or it names
+    // none and shows nothing.
+    void ExpectPageShowsItsFileOrNothing(int firstTable)
+    {
+        const std::string name = frame->Model(firstTable)->fileName;
+        if (name.size() > 1) {
+            ExpectPageShows(firstTable, name);
+            return;
+        }
+        EXPECT_EQ(frame->Model(firstTable)->GetCount(), 0u);
+        EXPECT_EQ(frame->Model(firstTable + 1)->GetCount(), 0u);
+        EXPECT_EQ((firstTable == kDatasetInfoTable ? frame->datasetLines : frame->resultsLines).count, 0);
     }
 
     std::vector<std::string> files;
@@ -194,6 +228,7 @@ struct SaveCase {
     const char* name;
     Command command;
     const char* caption;    // of the box that says memory ran out
+    const char* said;       // its text
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out) { *out << c.name; }
@@ -328,6 +363,12 @@ TEST_P(SaveOutOfMemory, IsSaidAndChangesNoFile)
     for (const gui_test::ShownDialog& shown : dialogs.shown)
         captioned = captioned || (shown.caption == GetParam().caption && SaidMemory({shown}));
     EXPECT_TRUE(captioned) << GetParam().caption;
+    const std::vector<std::string> boxes = Boxes(GetParam().caption);
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), GetParam().said), boxes.end()) << testing::PrintToString(boxes);
+    // Lines gathered before memory ran out (a count of new bounds) tell of
+    // what was not saved: they are not shown.
+    for (const gui_test::ShownDialog& shown : dialogs.shown)
+        EXPECT_EQ(shown.message.find("New results"), std::string::npos) << shown.message;
     ExpectNoBoxOverProgress();
     EXPECT_EQ(FolderFiles(window), before);
     // A generation goes on with the next instance; the file it could not
@@ -358,13 +399,16 @@ TEST_P(SaveOutOfMemory, IsSaidAndChangesNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SaveOutOfMemory,
-                         testing::Values(SaveCase{"Open", Command::open, "Message"},
-                                         SaveCase{"Reset", Command::reset, "Message"},
-                                         SaveCase{"Upload", Command::upload, "Message"},
-                                         SaveCase{"Generate", Command::generate, "Message"},
-                                         SaveCase{"Subset", Command::subset, "Message"},
-                                         SaveCase{"NewSet", Command::newSet, "New dataset file"},
-                                         SaveCase{"NewResults", Command::newResults, "New results file"}),
+                         testing::Values(SaveCase{"Open", Command::open, "Message", kNothingSaved},
+                                         SaveCase{"Reset", Command::reset, "Message", kNothingSaved},
+                                         SaveCase{"Upload", Command::upload, "Message", kNothingSaved},
+                                         // A generation goes on with the next instance.
+                                         SaveCase{"Generate", Command::generate, "Message",
+                                                  "Instance 1: not enough memory for this instance."},
+                                         SaveCase{"Subset", Command::subset, "Message", kNothingSaved},
+                                         SaveCase{"NewSet", Command::newSet, "New dataset file", kNothingSaved},
+                                         SaveCase{"NewResults", Command::newResults, "New results file",
+                                                  kNothingSaved}),
                          [](const testing::TestParamInfo<SaveCase>& p) { return std::string(p.param.name); });
 
 // The window reading a set file into its page (ReplaceDataset: a reset, a
@@ -488,14 +532,38 @@ TEST_F(AllocationFailure, ACellThatMemoryCannotHoldShowsEmpty)
     EXPECT_EQ(gui_test::CellShown(instances, 1, 1), files[1]);
 }
 
+// What a command that memory ended had saved by then, and what its box says.
+struct SavedCase {
+    const char* name;
+    bool savesAFile;
+    const char* said;
+};
+
+void PrintTo(const SavedCase& c, std::ostream* out) { *out << c.name; }
+
+const SavedCase kSavedCases[] = {
+    {"NothingSaved", false, kNothingSaved},
+    {"AFileSaved", true, "Out of memory."},
+};
+
+// Writes a file of the test, as a command saves one.
+void SaveAFile(const fs::path& folder)
+{
+    ASSERT_TRUE(HostReplaceFile((folder / "saved.csv").string().c_str(),
+                                [](FILE* file) { return std::fputs("saved\n", file) != EOF; }));
+}
+
 // A command's report that memory cannot show when the command ends gives
 // way to the memory box: the end of a command never throws, which would
 // end the program.
-TEST_F(AllocationFailure, AReportThatCannotBeShownGivesWayToTheMemoryBox)
+class ReportThatCannotBeShown : public AllocationFailure, public testing::WithParamInterface<SavedCase> {};
+
+TEST_P(ReportThatCannotBeShown, GivesWayToTheMemoryBox)
 {
     dialogs.shown.clear();
     {
         CommandScope command;
+        if (GetParam().savesAFile) SaveAFile(window);
         ShowMessage("%s", "A report of the command.");
         // The first allocation of its end, in the text of the report's box.
         FailAllocation(1);
@@ -504,9 +572,146 @@ TEST_F(AllocationFailure, AReportThatCannotBeShownGivesWayToTheMemoryBox)
     EXPECT_EQ(AllocationsFailed(), 1);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, "Message");
-    EXPECT_EQ(dialogs.shown[0].message, "Out of memory.");
+    EXPECT_EQ(dialogs.shown[0].message, GetParam().said);
     EXPECT_EQ(g_progressDialog, nullptr);
     EXPECT_TRUE(frame->IsEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportThatCannotBeShown, testing::ValuesIn(kSavedCases),
+                         [](const testing::TestParamInfo<SavedCase>& p) { return std::string(p.param.name); });
+
+// Memory that runs out in a command, past the operations' own guard: the box
+// says whether the command had saved a file. A report it gathered before is
+// shown after the box when something was saved, and dropped when nothing
+// was: its lines would read as results taken.
+class CommandEndedByMemory : public MemoryCommand, public testing::WithParamInterface<SavedCase> {};
+
+TEST_P(CommandEndedByMemory, SaysWhetherItSavedAnything)
+{
+    dialogs.shown.clear();
+    frame->RunCommand("Message", MyFrame::kNoPage, [&] {
+        BeginReport();
+        ShowMessage("%s", "New results:\n 1 new upper bounds");
+        if (GetParam().savesAFile) SaveAFile(window);
+        throw std::bad_alloc();
+    });
+    std::vector<std::string> expected = {GetParam().said};
+    if (GetParam().savesAFile) expected.push_back("New results:\n 1 new upper bounds");
+    EXPECT_EQ(Boxes("Message"), expected);
+    EXPECT_EQ(dialogs.shown.size(), expected.size());
+    EXPECT_NE(gui_test::LogText(frame).find(GetParam().said), std::string::npos);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandEndedByMemory, testing::ValuesIn(kSavedCases),
+                         [](const testing::TestParamInfo<SavedCase>& p) { return std::string(p.param.name); });
+
+// A reset that was saved but whose set file memory kept from being read
+// back: the Dataset page must not keep the lines from before the reset,
+// which the next upload in the window would write back over it. The page
+// is closed or shows the file, and an upload that follows, with nothing
+// failing, leaves the reset's cells in the file.
+TEST_F(AllocationFailure, AResetThatCannotBeReadBackIsNotUndoneByTheNextUpload)
+{
+    OpenSet();
+    // Bounds and a record of an upload, which the reset takes away.
+    WriteFile(resultsFile, GoodResults());
+    Upload(resultsFile);
+    ASSERT_NE(ReadFile(setFile).find("\nID;1\n"), std::string::npos);
+    ExpectPageShows(kDatasetInfoTable, setFile);
+
+    dialogs.shown.clear();
+    ResetSetFolders();
+    AnswerInstanceFolder();
+    FailReadingBackAfterNextSave();
+    RunMenu(frame, ID_RESET_DATASET);
+    StopFailing();
+    paths.queue.clear();
+    ASSERT_EQ(AllocationsFailed(), 1);
+    const std::string reset = ReadFile(setFile);
+    ASSERT_EQ(reset.find("\nID;1\n"), std::string::npos) << "the reset was not saved";
+    ASSERT_TRUE(Reported("File " + setFile + " cannot be read: out of memory."))
+        << testing::PrintToString(Boxes("Message"));
+    ExpectPageShowsItsFileOrNothing(kDatasetInfoTable);
+
+    // Claims on instances the first upload left alone, which improve on
+    // their bounds before the reset and after it.
+    const std::string more = (window / "more.csv").string();
+    WriteFile(more, ResultsFor({3, 5}));
+    Upload(more);
+    EXPECT_EQ(ReadFile(setFile), reset);
+    ExpectPageShowsItsFileOrNothing(kDatasetInfoTable);
+}
+
+// A command that writes a file over one a page shows (a new set over the
+// open set, a subset or a results template over an open file): the page
+// shows that file as it is now, or nothing, never the lines it had before,
+// which an upload would take as the file's own. Where the set written cannot
+// be read back for memory, the page is closed rather than left as it was.
+enum class Writer { subset, newSet, newResults };
+
+struct WrittenCase {
+    const char* name;
+    Writer writer;
+    bool overTheSet;     // else over the results file
+    bool readBackFails;  // the first reading after the save fails for memory
+};
+
+void PrintTo(const WrittenCase& c, std::ostream* out) { *out << c.name; }
+
+// A subset is never written over its own set (the subset refuses it).
+const WrittenCase kWrittenCases[] = {
+    {"SubsetOverTheOpenResults", Writer::subset, false, false},
+    {"NewSetOverTheOpenSet", Writer::newSet, true, true},
+    {"ResultsTemplateOverTheOpenSet", Writer::newResults, true, false},
+    {"ResultsTemplateOverTheOpenResults", Writer::newResults, false, false},
+};
+
+class WrittenOverAShownFile : public MemoryCommand, public testing::WithParamInterface<WrittenCase> {};
+
+TEST_P(WrittenOverAShownFile, LeavesNoPageWithOlderLines)
+{
+    const WrittenCase& c = GetParam();
+    if (c.readBackFails && !kAllocationsFail) GTEST_SKIP() << kNoFailingAllocator;
+    OpenSet();
+    WriteFile(resultsFile, GoodResults());
+    Upload(resultsFile);
+    ASSERT_TRUE(frame->HasResultsFile());
+    const std::string target = c.overTheSet ? setFile : resultsFile;
+    const std::string before = ReadFile(target);
+
+    dialogs.shown.clear();
+    if (c.readBackFails) FailReadingBackAfterNextSave();
+    switch (c.writer) {
+    case Writer::subset:
+        dialogs.texts.push_back("1-3");
+        Answer(target);
+        RunMenu(frame, ID_GENERATE_SUBSET);
+        break;
+    case Writer::newSet:
+        dialogs.texts.push_back("5");
+        Answer(target);
+        RunMenu(frame, ID_NEW_DATASET);
+        break;
+    case Writer::newResults:
+        Answer(target);
+        RunMenu(frame, ID_NEW_RESULTS);
+        break;
+    }
+    StopFailing();
+    paths.queue.clear();
+    dialogs.texts.clear();
+    if (c.readBackFails) {
+        ASSERT_EQ(AllocationsFailed(), 1);
+        EXPECT_TRUE(Reported("File " + target + " cannot be read: out of memory."))
+            << testing::PrintToString(Boxes("Message"));
+    }
+    ASSERT_NE(ReadFile(target), before) << "the command wrote over the file";
+    ExpectPageShowsItsFileOrNothing(kDatasetInfoTable);
+    ExpectPageShowsItsFileOrNothing(kResultsInfoTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrittenOverAShownFile, testing::ValuesIn(kWrittenCases),
+                         [](const testing::TestParamInfo<WrittenCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Counter {
     bool armed = false;
     bool armAtCsv = false;
     bool armAtSave = false;
+    bool armAtCsvAfterSave = false;
     pthread_t thread{};
     long failAt = 0;
     bool from = false;
@@ -55,6 +56,7 @@ void Arm(long k, bool from)
     counter.held = 0;
     counter.armAtCsv = false;
     counter.armAtSave = false;
+    counter.armAtCsvAfterSave = false;
     counter.armed = true;
 }
 
@@ -115,6 +117,10 @@ __attribute__((constructor)) void ReadEnvironment()
         counter.failAt = at;
         counter.from = from;
         counter.armAtCsv = true;
+    } else if (start && strcmp(start, "save") == 0) {
+        counter.failAt = at;
+        counter.from = from;
+        counter.armAtSave = true;
     } else {
         Arm(at, from);
     }
@@ -133,6 +139,20 @@ __attribute__((destructor)) void WriteCount()
         // Nothing to be done: the test reads no count and fails.
     }
     close(fd);
+}
+
+// A temporary file of a replacement was made: the counter is armed now, or
+// at the next ".csv" opened after it.
+void Saving(const char* name)
+{
+    if (!counter.armAtSave || !strstr(name, ".tmp-")) return;
+    if (!counter.armAtCsvAfterSave) {
+        Arm(counter.failAt, counter.from);
+        return;
+    }
+    counter.armAtSave = false;
+    counter.armAtCsvAfterSave = false;
+    counter.armAtCsv = true;
 }
 
 template <class Function>
@@ -154,6 +174,13 @@ void FailAllocArmAtSave(long k)
     counter.from = false;
     counter.armAtCsv = false;
     counter.armAtSave = true;
+    counter.armAtCsvAfterSave = false;
+}
+
+void FailAllocArmAtReadAfterSave(long k)
+{
+    FailAllocArmAtSave(k);
+    counter.armAtCsvAfterSave = true;
 }
 
 void FailAllocDisarm(void)
@@ -161,6 +188,7 @@ void FailAllocDisarm(void)
     counter.armed = false;
     counter.armAtCsv = false;
     counter.armAtSave = false;
+    counter.armAtCsvAfterSave = false;
 }
 
 long FailAllocCounted(void) { return counter.counted; }
@@ -247,7 +275,7 @@ int mkstemp(char* name)
 {
     static auto next = Next<int (*)(char*)>("mkstemp");
     const int fd = next(name);
-    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    Saving(name);
     return fd;
 }
 
@@ -255,7 +283,7 @@ int mkstemp64(char* name)
 {
     static auto next = Next<int (*)(char*)>("mkstemp64");
     const int fd = next(name);
-    if (counter.armAtSave && strstr(name, ".tmp-")) Arm(counter.failAt, false);
+    Saving(name);
     return fd;
 }
 

@@ -15,8 +15,9 @@
 //   FAILALLOC_AT=k         the allocation that fails (0 or unset: none)
 //   FAILALLOC_FROM=1       that one and every later one fail
 //   FAILALLOC_START=csv    armed when the first path ending in ".csv" is
-//                          opened with fopen; "now" (the default) arms at
-//                          the start of the process
+//                          opened with fopen; "save" when the first
+//                          temporary file of a replacement is made; "now"
+//                          (the default) at the start of the process
 //   FAILALLOC_COUNT=path   at the normal end of the process, the number of
 //                          allocations counted is written to path
 //   FAILALLOC_LIMIT=bytes  from the arming on, an allocation also fails when
@@ -35,6 +36,11 @@ void FailAllocArm(long k, int from);
 // Arms the counter when a temporary file of a replacement is next made
 // (mkstemp on a name holding ".tmp-"): the k-th allocation after it fails.
 void FailAllocArmAtSave(long k);
+// Arms the counter when, after the next temporary file of a replacement is
+// made, a path ending in ".csv" is next opened with fopen: the k-th
+// allocation from that opening on fails (k = 1: the opening's own), as
+// when a file is read back after it was saved.
+void FailAllocArmAtReadAfterSave(long k);
 // Stops counting and failing.
 void FailAllocDisarm(void);
 // Allocations counted since the counter was last armed.
