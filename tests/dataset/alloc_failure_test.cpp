@@ -128,8 +128,10 @@ void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.
 // Limit.csv: pat2 under a resource set of 200 resources (many.txt), then
 // pat1, under a limit that holds pat1 alone, and pat2 with its resource set
 // read but not applied. The resource set that did not fit must be given
-// back: with the file still held, pat1 does not fit either. At this limit
-// pat1 alone needs about 24,300 bytes, and about 29,700 beside the file.
+// back: with the file still held, pat1 does not fit either. The limit counts
+// the blocks the C library hands out, the 4 KB buffer of each file read
+// included; pat1 is computed from about 24,200 bytes on, and beside the
+// file held from about 29,700, so the limit sits between the two.
 const Operation kOperations[] = {
     {.name = "Reset", .arguments = {"S.csv", "reset", "dataPath:./:./"}, .setFile = "S.csv", .reset = true,
      .writes = "S.csv"},
