@@ -129,6 +129,9 @@ void GenerateInstances(const char* setFile, const char* base, CSVTable* setTable
         const int32_t id = LoadSetInstance(setFile, engine, r, nullptr, &instancePath, &table);
         if (id >= 1) GenerateInstance(engine, base, id, instancePath, r);
     }
+    // A set never reset has no row an instance file could be made of; a run
+    // that writes nothing says why, as the upload of such a set does.
+    if (!started) ShowError("%sNo set data was found in %s: no instance file written.", MessageStart(), setFile);
 
     // Release the loader's cached set and resource-set files.
     LoadSetInstance(setFile, engine, INT32_MAX, nullptr, nullptr, &table);

@@ -24,5 +24,6 @@ void GenerateInstance(CRCPSP& engine, const char* base, int32_t id, const std::s
 // Writes every instance row of the set, from the first instance row to the
 // first row after it that is not an instance row. An instance that does not
 // load is reported by the loader and passed over; each file is written whole
-// or not at all. setTable, when given, is used instead of reading setFile.
+// or not at all. A set without an instance row is said to hold no set data.
+// setTable, when given, is used instead of reading setFile.
 void GenerateInstanceSet(const char* setFile, const char* base, CSVTable* setTable = nullptr);

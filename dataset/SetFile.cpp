@@ -243,19 +243,24 @@ bool ApplyResourceSet(CSVTable& table, CRCPSP& engine, const ResourceSetSource& 
 }
 
 // Says that the file of a set row could not be read: memory ran out, or the
-// read failed, which is said as for a file that does not open.
-void SayRowFileUnread(const char* instance, const std::string& path, bool outOfMemory)
+// read failed, which is said as for a file that does not open. *memorySaid,
+// when given, is set when memory ran out.
+void SayRowFileUnread(const char* instance, const std::string& path, bool outOfMemory, bool* memorySaid)
 {
     if (outOfMemory)
         ShowError("%sInstance %s, file %s: not enough memory for this instance.", MessageStart(), instance,
                   path.c_str());
     else
         ShowError("%sInstance %s, file %s does not open.", MessageStart(), instance, path.c_str());
+    if (outOfMemory && memorySaid) *memorySaid = true;
 }
 
 // Reads the resource-set file of a row into the cache, asking for its folder
-// while it does not open. False when the user gave up, now or before.
-bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instance, std::string& path)
+// while it does not open. False when the user gave up, now or before, and
+// when the file could not be read (said, and *memorySaid set when memory
+// ran out).
+bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instance, std::string& path,
+                         bool* memorySaid)
 {
     for (;;) {
         path = std::string(g_resourcePath) + ref2;
@@ -279,13 +284,13 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
                 // The file is sound and the next row naming it reads it
                 // again: only the user gives a file up.
                 caches.ForgetResourceSet();
-                SayRowFileUnread(instance, path, true);
+                SayRowFileUnread(instance, path, true, memorySaid);
                 return false;
             }
             bool read = false;
             if (load.error != 0) {
                 FreeCSVData(caches.resourceTable);
-                SayRowFileUnread(instance, path, false);
+                SayRowFileUnread(instance, path, false, memorySaid);
             } else {
                 read = RefuseUnread(caches.resourceTable, path.c_str(), load) == CSVFileRead::read;
             }
@@ -296,7 +301,7 @@ bool LoadResourceSetFile(SetCaches& caches, const char* ref2, const char* instan
             // Not a missing file: its folder is not asked for, and the file
             // is tried again for the next row.
             caches.ForgetResourceSet();
-            SayRowFileUnread(instance, path, true);
+            SayRowFileUnread(instance, path, true, memorySaid);
             return false;
         }
         caches.resourceState = ResourceCacheState::missing;
@@ -357,8 +362,9 @@ bool WithinOperation(const std::function<void()>& operation)
 
 int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
                         std::string* instanceName, std::string* instancePath,
-                        CSVTable* setTable)
+                        CSVTable* setTable, bool* outOfMemory)
 {
+    if (outOfMemory) *outOfMemory = false;
     SetCaches& caches = Caches();
     CSVTable& table = setTable ? *setTable : caches.setTable;
     std::string name = WindowsName(setFile);
@@ -401,7 +407,7 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
             // would not help.
             if (failed || !fits) {
                 engine.Reset();
-                SayRowFileUnread(instance, path, !failed);
+                SayRowFileUnread(instance, path, !failed, outOfMemory);
                 return 0;
             }
             // A file the reader rejects leaves the engine reset, without even
@@ -415,7 +421,7 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
             break;
         }
         if (errno == ENOMEM) {
-            SayRowFileUnread(instance, path, true);
+            SayRowFileUnread(instance, path, true, outOfMemory);
             return 0;
         }
         if (!AskFolder(FolderKind::instance, instance, path.c_str(), g_instancePath)) return 0;
@@ -425,7 +431,7 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
     if (std::strcmp(ref2, "0") == 0) return id;
 
     std::string resourcePath;
-    if (!LoadResourceSetFile(caches, ref2, instance, resourcePath)) return 0;
+    if (!LoadResourceSetFile(caches, ref2, instance, resourcePath, outOfMemory)) return 0;
     // The set's counts size the engine's rows, and its demands what the
     // preprocessing builds: either may be more than memory holds.
     bool applied = false;
@@ -435,7 +441,7 @@ int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
         if (applied) engine.Preprocess();
     });
     if (!fits) {
-        SayRowFileUnread(instance, resourcePath, true);
+        SayRowFileUnread(instance, resourcePath, true, outOfMemory);
         return 0;
     }
     if (!applied) {

@@ -121,7 +121,9 @@ bool WithinOperation(const std::function<void()>& operation);
 // missing file, or when a file was not valid or too large for memory
 // (reported with ShowError); -1
 // when row is past the row count, after releasing the cached set file and
-// resource-set file.
+// resource-set file. *outOfMemory, when given, tells whether the row was not
+// loaded because memory ran out (which was said): a caller words no other
+// failure of the row after it.
 int32_t LoadSetInstance(const char* setFile, CRCPSP& engine, int32_t row,
                         std::string* instanceName, std::string* instancePath,
-                        CSVTable* setTable);
+                        CSVTable* setTable, bool* outOfMemory = nullptr);

@@ -399,8 +399,12 @@ bool VerifyUpperBound(bool& invalid, const char* setFile, CRCPSP& engine, int32_
                       bool korvax, UploadReports* reports)
 {
     std::string instanceName;
-    if (LoadSetInstance(setFile, engine, setRow, &instanceName, nullptr, &setTable) < 1) {
-        ShowError("%sInstance %d from set %s cannot be open.", MessageStart(), instanceId, setFile);
+    bool outOfMemory = false;
+    if (LoadSetInstance(setFile, engine, setRow, &instanceName, nullptr, &setTable, &outOfMemory) < 1) {
+        // An instance that did not fit in memory was said so, and is no
+        // instance that cannot be opened.
+        if (!outOfMemory)
+            ShowError("%sInstance %d from set %s cannot be open.", MessageStart(), instanceId, setFile);
         return false;
     }
     if (resultsRow < 0 || resultsRow >= resultsTable.count) return false;

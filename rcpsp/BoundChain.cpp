@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "rcpsp/CRCPSP.h"
@@ -263,8 +264,11 @@ void CRCPSP::NewBestSchedule(CSchedule* schedule)
         }
     }
     // The clone is made before the old best goes: the schedule handed in may
-    // be that very one.
+    // be that very one. A copy that memory could not hold is never kept as
+    // the best schedule, which would print every start as 0: the old best
+    // stays, and the caller's guard says memory as for any other step.
     CSchedule* copy = schedule->Clone();
+    if (!copy) throw std::bad_alloc();
     delete bestSchedule;
     bestSchedule = copy;
 }

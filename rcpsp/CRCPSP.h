@@ -385,6 +385,9 @@ public:
         int32_t placedReal;
     };
     int LowerBound(int level, TVector<int>& es, TVector<int>& ls, TVector<int>& starts, PartialState* state);
+    // Keeps a copy of schedule as the best schedule, its sink's start as the
+    // upper bound. Throws std::bad_alloc, keeping the best schedule it had,
+    // when the copy cannot be made.
     void NewBestSchedule(CSchedule* schedule);
 
     // Further instance formats and the SAT part.

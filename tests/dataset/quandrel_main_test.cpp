@@ -84,6 +84,8 @@ const std::string kNotTextSetStatistics =
 const FileBytes kSetFile{"S.csv",
                          "Format;rcp\nID;Ref1;Ref2;Ref3;LB value;LB ref;LB time;UB value;UB ref;UB time;OPT value;"
                          "OPT ref;OPT time;CPM\n1;a.rcp;0;0;4;CPM;0;9;Sum PT;0;0;0;0;4\n# Record sets:\n"};
+// A set never reset: its rows are too short to be instance rows.
+const FileBytes kSetNeverReset{"S.csv", "Format;rcp\nID;Ref1;Ref2;Ref3\n1;a.rcp;0;0\n2;b.rcp;0;0\n"};
 const FileBytes kLowerBound{"R.csv", "# Author(s);A. Tester\nID;Type;Value;Time;Solution\n1;lower bound;5;0\n"};
 const FileBytes kResultsNotText{"R.csv",
                                 "# Author(s);A. Tester\rjunk\nID;Type;Value;Time;Solution\n1;lower bound;5;0\n"};
@@ -118,6 +120,10 @@ const CommandCase kCommandCases[] = {
     {"Generation", {"S.csv", "out"}, CommandCase::exactly, kNoSetFile},
     {"GenerationWithoutSimplification", {"S.csv", "out", "notSimplify"}, CommandCase::exactly, kNoSetFile},
     {"Subset", {"S.csv", "T.csv", "1-4;10"}, CommandCase::exactly, kNoSetFile},
+    // Nor does a generation from a set without instance rows, which says
+    // why, as a subset of it does.
+    {"GenerationFromASetNeverReset", {"S.csv", "G"}, CommandCase::exactly,
+     "\nNo set data was found in S.csv: no instance file written.\n", {kSetNeverReset}},
     {"SubsetOpenInCapitals", {"S.csv", "T.csv", "Open"}, CommandCase::exactly, kNoSetFile},
     // The folder argument is not last: it is the base name of a generation.
     {"DataPathBeforeNotSimplifyIsABaseName", {"S.csv", "dataPath:inst/:res/", "notSimplify"},

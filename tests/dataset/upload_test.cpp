@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "dataset/SetFile.h"
 #include "dataset/Upload.h"
 #include "rcpsp/CRCPSP.h"
+#include "tests/engine/FailingAllocations.h"
 
 namespace {
 
@@ -89,6 +91,33 @@ protected:
     }
 
     std::string Bks() { return ReadFile(scratch / "S_BKS.csv"); }
+
+    // What the upload (or check) of the results file into set prints while
+    // one allocation fails, for each in turn (entry k: allocation k + 1),
+    // the set file written anew before each. Memory that ran out before the
+    // operation's own guard is said by the program's.
+    std::vector<std::string> OutputsWithEachAllocationFailing(const std::string& set, int32_t checkId)
+    {
+        std::vector<std::string> outputs;
+        bool refused = true;
+        for (long at = 1; refused; ++at) {
+            WriteFile(setFile, set);
+            UseFolders();
+            bool threw = false;
+            testing::internal::CaptureStdout();
+            {
+                test_alloc::FailingAllocations failing(at, false);
+                try {
+                    UploadResults(setFile.c_str(), resultsFile.c_str(), true, checkId, false, false);
+                } catch (const std::bad_alloc&) {
+                    threw = true;
+                }
+                refused = failing.Refused() > 0;
+            }
+            outputs.push_back(testing::internal::GetCapturedStdout() + (threw ? "\nOut of memory." : ""));
+        }
+        return outputs;
+    }
 
     ScratchFolder scratch;
     std::string setFile;
@@ -670,6 +699,59 @@ TEST_P(UploadWithoutReport, WritesNoReportFile)
 
 INSTANTIATE_TEST_SUITE_P(Runs, UploadWithoutReport, testing::ValuesIn(kNoReportCases),
                          [](const testing::TestParamInfo<NoReportCase>& test) { return test.param.name; });
+
+// A schedule the run shows: a checked one, the partial solution of a
+// rejected claim, on a Patterson and on a SAT-based instance.
+struct ShownScheduleCase {
+    const char* name;
+    const std::string* set;
+    std::string rows;
+    int32_t checkId;
+};
+
+const ShownScheduleCase kShownScheduleCases[] = {
+    {"SolutionCheck", &kSet, kValidClaim, 2},
+    {"PartialSolutionOfARejectedClaim", &kSet, "2;heuristic;6;0;0;1;0;1;2;6\n", -1},
+    {"SolutionCheckOfASATBasedInstance", &kSATSet, "1;heuristic;4;0;ttftt;0;0;0;4\n", 1},
+    {"PartialSolutionOfASATBasedClaim", &kSATSet, "1;heuristic;4;0;ttftt;0;0;1;4\n", -1},
+};
+
+class ShownSchedule : public Upload, public testing::WithParamInterface<ShownScheduleCase> {};
+
+// Whichever allocation fails, the run shows what a run without the failure
+// shows, or says that memory ran out: never a schedule it could not copy,
+// with every start 0.
+TEST_P(ShownSchedule, IsShownWholeOrMemoryIsSaid)
+{
+    const ShownScheduleCase& c = GetParam();
+    const UploadRun clean = Run(*c.set, kResultsHead + c.rows, true, c.checkId);
+    ASSERT_NE(clean.output.find("activities on progress"), std::string::npos) << clean.output;
+    const std::vector<std::string> outputs = OutputsWithEachAllocationFailing(*c.set, c.checkId);
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        if (outputs[k].find("memory") == std::string::npos) {
+            ASSERT_EQ(outputs[k], clean.output) << "allocation " << k + 1 << " fails";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ShownSchedule, testing::ValuesIn(kShownScheduleCases),
+                         [](const testing::TestParamInfo<ShownScheduleCase>& test) { return test.param.name; });
+
+// An instance that does not fit in memory is said to be one, once: its
+// file is there and opens, whichever allocation fails.
+TEST_F(Upload, AnInstanceThatDoesNotFitIsNotAlsoSaidNotToOpen)
+{
+    const UploadRun clean = Run(kSet, kResultsHead + kValidClaim + "1;heuristic;7;0;0;0;0;3;7\n");
+    ASSERT_TRUE(clean.result) << clean.output;
+    size_t saidNotToFit = 0;
+    const std::vector<std::string> outputs = OutputsWithEachAllocationFailing(kSet, -1);
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        if (outputs[k].find("not enough memory for this instance.") != std::string::npos) ++saidNotToFit;
+        EXPECT_EQ(outputs[k].find("cannot be open"), std::string::npos)
+            << "allocation " << k + 1 << " fails:" << outputs[k];
+    }
+    EXPECT_GT(saidNotToFit, 0u);
+}
 
 // A rejected upload, then the corrected file twice: the KORVAX report holds
 // the valid claim's block once.

@@ -237,4 +237,50 @@ TEST(CloneWithoutMemory, LosesNothing)
     EXPECT_GT(threw, 0);
 }
 
+// A copy of a new best schedule that memory cannot hold is never kept: the
+// engine keeps the best schedule it had, the caller hears of it by
+// std::bad_alloc, and nothing is lost.
+TEST(NewBestScheduleWithoutMemory, KeepsTheBestItHad)
+{
+    CRCPSP engine;
+    ASSERT_TRUE(test_rcpsp::Load(engine, test_rcpsp::DataFile("readers", "tiny.rcp"), 1));
+    std::unique_ptr<CSchedule> first(CSchedule::Create(&engine));
+    std::unique_ptr<CSchedule> second(CSchedule::Create(&engine));
+    ASSERT_TRUE(first && second);
+    first->Schedule(0, 0, true, -1, -1);
+    second->Schedule(0, 0, true, -1, -1);
+    second->Schedule(1, 2, true, -1, -1);
+    engine.NewBestSchedule(first.get());
+    ASSERT_NE(engine.bestSchedule, nullptr);
+    ASSERT_EQ(engine.bestSchedule->StartTime(1), -1);
+    bool refused = true;
+    int threw = 0;
+    for (long at = 1; refused; ++at) {
+        SCOPED_TRACE(testing::Message() << "allocation " << at);
+        CSchedule* const before = engine.bestSchedule;
+        bool thrown = false;
+        {
+            FailingAllocations failing(at, false);
+            try {
+                engine.NewBestSchedule(second.get());
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+                ++threw;
+            }
+            refused = failing.Refused() > 0;
+        }
+        ASSERT_NE(engine.bestSchedule, nullptr);
+        if (thrown) {
+            EXPECT_EQ(engine.bestSchedule, before);
+        } else {
+            EXPECT_EQ(engine.bestSchedule->StartTime(1), 2);
+        }
+        EXPECT_EQ(engine.bestSchedule->StartTime(0), 0);
+        if (HasFailure()) return;
+        // The next round starts from the first schedule again.
+        engine.NewBestSchedule(first.get());
+    }
+    EXPECT_GT(threw, 0);
+}
+
 }  // namespace
