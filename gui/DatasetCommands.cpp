@@ -260,7 +260,7 @@ void MyFrame::OnGenerateInstances(wxCommandEvent&)
 
 void MyFrame::OnSubset(wxCommandEvent&)
 {
-    RunCommand("Message", kDatasetPage, [this] {
+    RunCommand("Message", kBothPages, [this] {
         if (NeedsDataset("Command Subset.", "It is required to open a dataset first before generate a subset.",
                          "subsetIcon"))
             return;
@@ -293,7 +293,7 @@ void MyFrame::OnSubset(wxCommandEvent&)
 // it is written reaches the command's guard, with nothing written.
 void MyFrame::OnNewDataset(wxCommandEvent&)
 {
-    RunCommand("New dataset file", kDatasetPage, [this] {
+    RunCommand("New dataset file", kBothPages, [this] {
         wxTextEntryDialog countDialog(this, "Specify the number of instances for the new dataset.",
                                       "New dataset file", "100", wxOK | wxCANCEL);
         if (countDialog.ShowModal() != wxID_OK) return;

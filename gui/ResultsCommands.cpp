@@ -143,7 +143,7 @@ void MyFrame::OnResultActivated(wxDataViewEvent& event)
 // it is written reaches the command's guard, with nothing written.
 void MyFrame::OnNewResults(wxCommandEvent&)
 {
-    RunCommand("New results file", kNoPage, [this] {
+    RunCommand("New results file", kBothPages, [this] {
         if (NeedsDataset("New results file",
                          "It is required to open a dataset first before create a new results file."))
             return;

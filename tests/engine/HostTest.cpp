@@ -404,6 +404,14 @@ TEST(HostReplace, NamesItsTemporaryFileAndKeepsModeAndOwner)
     RemoveFolder(folder);
 }
 
+// Opens an appender on path and, unless text is null, appends it.
+void AppendTo(const std::string& path, const char* text)
+{
+    HostAppender appender;
+    appender.Open(path.c_str());
+    if (text) appender.Append(text);
+}
+
 // What a step does to the count of files changed: a file that was written
 // counts once, a step that leaves every file as it was does not count.
 struct ChangeCase {
@@ -447,26 +455,9 @@ const ChangeCase kChangeCases[] = {
          HostReplaceFile((folder + "/a.csv").c_str(), WriteNew);
      },
      0},
-    {"TextAppended",
-     [](const std::string& folder) {
-         HostAppender appender;
-         appender.Open((folder + "/a.csv").c_str());
-         appender.Append("more\n");
-     },
-     1},
-    {"AppenderOpenedAndDropped",
-     [](const std::string& folder) {
-         HostAppender dropped;
-         dropped.Open((folder + "/a.csv").c_str());
-     },
-     0},
-    {"AppenderOfAMissingFile",
-     [](const std::string& folder) {
-         HostAppender missing;
-         missing.Open((folder + "/none.txt").c_str());
-         missing.Append("text\n");
-     },
-     0},
+    {"TextAppended", [](const std::string& folder) { AppendTo(folder + "/a.csv", "more\n"); }, 1},
+    {"AppenderOpenedAndDropped", [](const std::string& folder) { AppendTo(folder + "/a.csv", nullptr); }, 0},
+    {"AppenderOfAMissingFile", [](const std::string& folder) { AppendTo(folder + "/none.txt", "text\n"); }, 0},
 };
 
 class HostFilesChangedByStep : public testing::TestWithParam<ChangeCase> {};
