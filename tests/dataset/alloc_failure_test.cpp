@@ -2,9 +2,10 @@
 // allocator of tests/support/FailAlloc.h is preloaded into quandrel and
 // counts from the first set file opened. A clean run counts the allocations
 // of an operation; then, for each k, one run fails the k-th alone and one
-// fails the k-th and every later one. Each run must end normally and leave
-// every file whole: as it was, as the clean run writes it, or as the run
-// said (the rows of a reset that did not fit, the claims of an upload
+// fails the k-th and every later one. Each run must end normally, say that
+// memory ran out whenever it left a file other than the clean run does, and
+// leave every file whole: as it was, as the clean run writes it, or as the
+// run said (the rows of a reset that did not fit, the claims of an upload
 // before the one it stopped at). No empty cell, no temporary file, no report
 // of an upload that saved nothing.
 //
@@ -459,16 +460,19 @@ void JudgeOutput(const Operation& operation, const References& references, const
     const size_t said = static_cast<size_t>(
         std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return SaysMemory(line); }) -
         lines.begin());
-    if (said == lines.size() && lines != clean)
-        problems.push_back({"output unlike the clean run's without a word of memory",
-                            Difference("the output", &references.cleanOutput, &run.output, "clean run")});
-    for (size_t i = 0; i < said && said < lines.size(); ++i) {
-        if (i < clean.size() && (lines[i] == clean[i] || (i + 1 == said && StartsWith(clean[i], lines[i]))))
-            continue;
-        problems.push_back({"a line unlike the clean run's before the first word of memory",
-                            "line " + std::to_string(i + 1) + "\n- " + (i < clean.size() ? clean[i] : "(none)") +
-                                "\n+ " + lines[i]});
-        break;
+    if (said == lines.size()) {
+        if (lines != clean)
+            problems.push_back({"output unlike the clean run's without a word of memory",
+                                Difference("the output", &references.cleanOutput, &run.output, "clean run")});
+    } else {
+        for (size_t i = 0; i < said; ++i) {
+            if (i < clean.size() && (lines[i] == clean[i] || (i + 1 == said && StartsWith(clean[i], lines[i]))))
+                continue;
+            problems.push_back({"a line unlike the clean run's before the first word of memory",
+                                "line " + std::to_string(i + 1) + "\n- " + (i < clean.size() ? clean[i] : "(none)") +
+                                    "\n+ " + lines[i]});
+            break;
+        }
     }
 
     // Saved: other than it was, where the clean run changes it.
@@ -483,8 +487,9 @@ void JudgeOutput(const Operation& operation, const References& references, const
         if (!file.empty() && !saved(file)) problems.push_back({"says a file was saved that was not", line});
         // Every file of the fixtures is there: only memory keeps one from
         // being read, which is said as memory, once.
-        if ((Contains(line, "cannot be open") || Contains(line, "does not open") || Contains(line, "could not be open")) &&
-            !cleanLines.count(line))
+        const bool notOpen =
+            Contains(line, "cannot be open") || Contains(line, "does not open") || Contains(line, "could not be open");
+        if (notOpen && !cleanLines.count(line))
             problems.push_back({"says a file does not open, which is there", line});
         if (line == "New results:" && !saved(operation.setFile) &&
             std::none_of(lines.begin() + static_cast<long>(i), lines.end(), [](const std::string& later) {
@@ -505,7 +510,8 @@ void JudgeOutput(const Operation& operation, const References& references, const
 // set file that could not be read.
 bool EndsForMemory(const std::string& line)
 {
-    return StartsWith(line, "Out of memory") || (StartsWith(line, "File ") && EndsWith(line, "cannot be read: out of memory."));
+    return StartsWith(line, "Out of memory") ||
+           (StartsWith(line, "File ") && EndsWith(line, "cannot be read: out of memory."));
 }
 
 // The lines of a set file by the ID of their row, for the rows of an ID of
