@@ -117,7 +117,7 @@ void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.
 // S.csv: pat1 and pat2 with their indicators, pat1 with an upper bound of
 // an earlier upload that a reset takes away, beside a best-known-solutions
 // file with a solution of pat2. R.csv claims new upper bounds with schedules
-// for both and a new lower bound for pat1; Rejected.csv claims one for pat1
+// for both and a new lower bound for pat1; Rejected.csv claims one for pat2
 // whose schedule overloads a resource. Kept.csv is S.csv again, with a
 // KORVAX report of an earlier upload to add to. RS.csv, never reset: pat2
 // under the resource set of res.txt, then pat1. Shared.csv: pat2 under two
@@ -143,7 +143,7 @@ const Operation kOperations[] = {
      .resultsFile = "R.csv", .writes = "S_KORVAXreport.txt"},
     {.name = "UploadAddingToAKORVAXReport", .arguments = {"Kept.csv", "R.csv", "KORVAX"}, .setFile = "Kept.csv",
      .resultsFile = "R.csv", .writes = "Kept_KORVAXreport.txt"},
-    {.name = "SolutionCheck", .arguments = {"S.csv", "R.csv", "checkSolution:1"}, .setFile = "S.csv",
+    {.name = "SolutionCheck", .arguments = {"S.csv", "R.csv", "checkSolution:2"}, .setFile = "S.csv",
      .resultsFile = "R.csv", .writes = "S.csv"},
     {.name = "RejectedClaimShowsItsSchedule", .arguments = {"S.csv", "Rejected.csv"}, .setFile = "S.csv",
      .resultsFile = "Rejected.csv"},
