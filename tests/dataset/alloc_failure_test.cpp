@@ -9,8 +9,18 @@
 // before the one it stopped at). No empty cell, no temporary file, no report
 // of an upload that saved nothing.
 //
-// The fixtures (tests/data/allocfail) are two Patterson instances, a
-// resource set of the second, and a SAT-based instance: a few hundred
+// What a run prints is judged line by line against the clean run: the same
+// lines up to the first that says memory; after it lines may be missing, but
+// none may say that a file was saved or created that was not, that a file
+// which is there does not open, or that there are new results when nothing
+// was saved; and every schedule shown is the clean run's. Every instance row
+// the clean run computes or generates is computed or generated, or named in
+// a message (a generation that ended for memory may leave the rows after
+// the last it made).
+//
+// The fixtures (tests/data/allocfail) are small Patterson instances, resource
+// sets of them and a SAT-based instance, in sets that reach the paths where a
+// step that failed leaves something a later step reads: a few hundred
 // allocations per operation, every one of them a run.
 #include <gtest/gtest.h>
 
@@ -89,9 +99,17 @@ struct Operation {
     const char* resultsFile = nullptr;
     // A reset: a row said not to fit keeps its old cells or gets -1 cells.
     bool reset = false;
+    // A generation: the files the clean run says it saved are the rows'.
+    bool generation = false;
     // A file the clean run writes anew (nullptr: none), so that no fixture
     // that stopped meaning anything passes unnoticed.
     const char* writes = nullptr;
+    // Bytes every run may hold beyond what it held when it opened its first
+    // set file (0: no limit), and what the clean run must then print and
+    // save: a line of its output and the start of a line of its set file.
+    long memoryLimit = 0;
+    const char* cleanSays = nullptr;
+    const char* cleanSaves = nullptr;
 };
 
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
@@ -99,18 +117,58 @@ void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.
 // S.csv: pat1 and pat2 with their indicators, pat1 with an upper bound of
 // an earlier upload that a reset takes away, beside a best-known-solutions
 // file with a solution of pat2. R.csv claims new upper bounds with schedules
-// for both and a new lower bound for pat1. RS.csv, never reset: pat2 under
-// the resource set of res.txt, then pat1. SAT.csv: the SAT-based sat.rcs,
-// which SAT_R.csv improves twice, each claim with its literals and starts.
+// for both and a new lower bound for pat1; Rejected.csv claims one for pat2
+// whose schedule overloads a resource. Kept.csv is S.csv again, with a
+// KORVAX report of an earlier upload to add to. RS.csv, never reset: pat2
+// under the resource set of res.txt, then pat1. Shared.csv: pat2 under two
+// resource sets of one file, sets.txt, then pat2 without one.
+// Three.csv: pat1, pat2 and pat1 again, reset, followed by the record of an
+// upload. SAT.csv: the SAT-based sat.rcs, which SAT_R.csv improves twice,
+// each claim with its literals and starts.
+//
+// Limit.csv: pat2 under a resource set of 200 resources (many.txt), then
+// pat1, under a limit that holds pat1 alone, and pat2 with its resource set
+// read but not applied. The resource set that did not fit must be given
+// back: with the file still held, pat1 does not fit either. The limit counts
+// the blocks the C library hands out, the 4 KB buffer of each file read
+// included; pat1 is computed from about 24,200 bytes on, and beside the
+// file held from about 29,700, so the limit sits between the two.
 const Operation kOperations[] = {
-    {"Reset", {"S.csv", "reset", "dataPath:./:./"}, "S.csv", nullptr, true, "S.csv"},
-    {"Statistics", {"S.csv"}, "S.csv"},
-    {"UploadWithPSPLIBReport", {"S.csv", "R.csv", "PSPLIB"}, "S.csv", "R.csv", false, "S_UB_pat1.rcp.txt"},
-    {"UploadWithKORVAXReport", {"S.csv", "R.csv", "KORVAX"}, "S.csv", "R.csv", false, "S_KORVAXreport.txt"},
-    {"Generation", {"S.csv", "G"}, "S.csv", nullptr, false, "G2.rcp"},
-    {"Subset", {"S.csv", "Sub.csv", "1-2"}, "S.csv", nullptr, false, "Sub.csv"},
-    {"ResetOfARowWithAResourceSet", {"RS.csv", "reset", "dataPath:./:./"}, "RS.csv", nullptr, true, "RS.csv"},
-    {"ClaimOnASATBasedInstance", {"SAT.csv", "SAT_R.csv"}, "SAT.csv", "SAT_R.csv", false, "SAT_BKS.csv"},
+    {.name = "Reset", .arguments = {"S.csv", "reset", "dataPath:./:./"}, .setFile = "S.csv", .reset = true,
+     .writes = "S.csv"},
+    {.name = "Statistics", .arguments = {"S.csv"}, .setFile = "S.csv"},
+    {.name = "UploadWithPSPLIBReport", .arguments = {"S.csv", "R.csv", "PSPLIB"}, .setFile = "S.csv",
+     .resultsFile = "R.csv", .writes = "S_UB_pat1.rcp.txt"},
+    {.name = "UploadWithKORVAXReport", .arguments = {"S.csv", "R.csv", "KORVAX"}, .setFile = "S.csv",
+     .resultsFile = "R.csv", .writes = "S_KORVAXreport.txt"},
+    {.name = "UploadAddingToAKORVAXReport", .arguments = {"Kept.csv", "R.csv", "KORVAX"}, .setFile = "Kept.csv",
+     .resultsFile = "R.csv", .writes = "Kept_KORVAXreport.txt"},
+    {.name = "SolutionCheck", .arguments = {"S.csv", "R.csv", "checkSolution:2"}, .setFile = "S.csv",
+     .resultsFile = "R.csv", .writes = "S.csv"},
+    {.name = "RejectedClaimShowsItsSchedule", .arguments = {"S.csv", "Rejected.csv"}, .setFile = "S.csv",
+     .resultsFile = "Rejected.csv"},
+    {.name = "Generation", .arguments = {"S.csv", "G"}, .setFile = "S.csv", .generation = true, .writes = "G2.rcp"},
+    {.name = "Subset", .arguments = {"S.csv", "Sub.csv", "1-2"}, .setFile = "S.csv", .writes = "Sub.csv"},
+    {.name = "SubsetDroppingTheMiddleRow", .arguments = {"Three.csv", "Sub.csv", "1;3"}, .setFile = "Three.csv",
+     .writes = "Sub.csv"},
+    {.name = "SubsetDroppingTheFirstRow", .arguments = {"Three.csv", "Sub.csv", "2;3"}, .setFile = "Three.csv",
+     .writes = "Sub.csv"},
+    {.name = "ResetOfARowWithAResourceSet", .arguments = {"RS.csv", "reset", "dataPath:./:./"}, .setFile = "RS.csv",
+     .reset = true, .writes = "RS.csv"},
+    {.name = "ResetOfRowsSharingAResourceSetFile", .arguments = {"Shared.csv", "reset", "dataPath:./:./"},
+     .setFile = "Shared.csv", .reset = true, .writes = "Shared.csv"},
+    {.name = "GenerationOfRowsSharingAResourceSetFile", .arguments = {"Shared.csv", "G"}, .setFile = "Shared.csv",
+     .generation = true, .writes = "G3.rcp"},
+    {.name = "ResetUnderALimitAfterAResourceSetThatDoesNotFit", .arguments = {"Limit.csv", "reset"},
+     .setFile = "Limit.csv", .reset = true, .writes = "Limit.csv", .memoryLimit = 27'000,
+     .cleanSays = "Instance 1, file ./many.txt: not enough memory for this instance.",
+     .cleanSaves = "2;pat1.rcp;0;0;18;CPM;0;40;Sum PT;0;0;0;0;18;40;12;"},
+    {.name = "ClaimOnASATBasedInstance", .arguments = {"SAT.csv", "SAT_R.csv"}, .setFile = "SAT.csv",
+     .resultsFile = "SAT_R.csv", .writes = "SAT_BKS.csv"},
+    {.name = "SolutionCheckOfASATBasedInstance", .arguments = {"SAT.csv", "SAT_R.csv", "checkSolution:1"},
+     .setFile = "SAT.csv", .resultsFile = "SAT_R.csv", .writes = "SAT.csv"},
+    {.name = "GenerationOfASATBasedInstance", .arguments = {"SAT.csv", "G"}, .setFile = "SAT.csv",
+     .generation = true, .writes = "G1.rcs"},
 };
 
 // How a run of quandrel ended.
@@ -232,23 +290,26 @@ std::string Difference(const std::string& name, const std::string* expected, con
     return out.str();
 }
 
-// A row that did not fit: its reference cells, then -1 in every cell the
-// clean run fills.
-bool IsUnfitRow(const std::vector<std::string>& cells, const std::vector<std::string>& cleanCells)
+// A row that did not fit keeps the cells it had, and the cells the reset
+// adds to reach the clean row's length hold -1.
+bool IsUnfitRow(const std::vector<std::string>& cells, const std::vector<std::string>& oldCells,
+                const std::vector<std::string>& cleanCells)
 {
-    if (cells.size() != cleanCells.size() || cells.size() < 5) return false;
-    if (!std::equal(cells.begin(), cells.begin() + 4, cleanCells.begin())) return false;
-    return std::all_of(cells.begin() + 4, cells.end(), [](const std::string& cell) { return cell == "-1"; });
+    if (cells.size() != cleanCells.size() || cells.size() < oldCells.size()) return false;
+    if (!std::equal(oldCells.begin(), oldCells.end(), cells.begin())) return false;
+    return std::all_of(cells.begin() + static_cast<long>(oldCells.size()), cells.end(),
+                       [](const std::string& cell) { return cell == "-1"; });
 }
 
 // A reset set file whose rows are the clean run's, except rows of instances
-// the run said did not fit, which hold -1 cells or their old cells.
+// the run said did not fit, which hold their old cells (and -1 in the cells
+// added to them).
 bool RowsAsSaid(const std::string& original, const std::string& clean, const std::string& written,
                 const std::set<std::string>& unfit)
 {
     if (unfit.empty()) return false;
-    std::map<std::string, std::string> oldRows;
-    for (const std::string& line : Split(original, '\n')) oldRows.emplace(Split(line, ';')[0], line);
+    std::map<std::string, std::vector<std::string>> oldRows;
+    for (const std::string& line : Split(original, '\n')) oldRows.emplace(Split(line, ';')[0], Split(line, ';'));
     const std::vector<std::string> lines = Split(written, '\n'), cleanLines = Split(clean, '\n');
     if (lines.size() != cleanLines.size()) return false;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -257,7 +318,7 @@ bool RowsAsSaid(const std::string& original, const std::string& clean, const std
         const std::string& id = cells[0];
         if (id != cleanCells[0] || !unfit.count(id)) return false;
         const auto old = oldRows.find(id);
-        if ((old == oldRows.end() || old->second != lines[i]) && !IsUnfitRow(cells, cleanCells)) return false;
+        if (old == oldRows.end() || !IsUnfitRow(cells, old->second, cleanCells)) return false;
     }
     return true;
 }
@@ -328,6 +389,183 @@ std::string FirstDifference(const References& references, const State& after, bo
 
 std::string BKSName(const std::string& setFile) { return setFile.substr(0, setFile.size() - 4) + "_BKS.csv"; }
 
+std::string LastLines(const std::string& text, size_t count)
+{
+    size_t start = text.size();
+    for (size_t lines = 0; start > 0 && lines <= count; --start)
+        if (text[start - 1] == '\n') ++lines;
+    return (start > 0 ? "[...]\n" : "") + text.substr(start == 0 ? 0 : start + 1);
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// Whether a line of output names instance id, as every message about one
+// row does: "Instance 2, file ...", "Instance 2: ...", "Instance 2 from ...".
+bool NamesInstance(const std::vector<std::string>& lines, const std::string& id)
+{
+    const std::string start = "Instance " + id;
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return StartsWith(line, start) && line.size() > start.size() && std::strchr(",: ", line[start.size()]);
+    });
+}
+
+// The file a line of output says was saved or created, or "".
+std::string SavedFile(const std::string& line)
+{
+    for (const std::string start : {"Results saved in ", "BKS saved in "})
+        if (StartsWith(line, start)) return line.substr(start.size());
+    if (StartsWith(line, "File ") && EndsWith(line, " saved.")) return line.substr(5, line.size() - 12);
+    const size_t created = line.find(" created with ");
+    if (StartsWith(line, "Set file ") && created != std::string::npos) return line.substr(9, created - 9);
+    return "";
+}
+
+// The lines of a schedule shown from the line at header (its window table's
+// header) on: the two lines before it (the start or label list and the empty
+// line), the table, and the resource profile after it.
+std::vector<std::string> ScheduleAt(const std::vector<std::string>& lines, size_t header)
+{
+    size_t end = header + 1;
+    while (end < lines.size() && !Contains(lines[end], "| activities on progress") && !SaysMemory(lines[end])) ++end;
+    if (end < lines.size() && !SaysMemory(lines[end])) {
+        ++end;
+        while (end < lines.size() && Contains(lines[end], "| ") && !SaysMemory(lines[end])) ++end;
+    }
+    return std::vector<std::string>(lines.begin() + static_cast<long>(header >= 2 ? header - 2 : 0),
+                                    lines.begin() + static_cast<long>(end));
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += "  " + line + "\n";
+    return text;
+}
+
+// What is false in what a run printed, line by line against the clean run:
+// up to the first line that says memory, the clean run's lines (the last of
+// them may stop short, where the failure cut it); after it, lines may be
+// missing, but none may claim what the files do not hold.
+void JudgeOutput(const Operation& operation, const References& references, const ProgramRun& run,
+                 const State& after, std::vector<Problem>& problems)
+{
+    const std::vector<std::string> lines = Split(run.output, '\n'), clean = Split(references.cleanOutput, '\n');
+    const size_t said = static_cast<size_t>(
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return SaysMemory(line); }) -
+        lines.begin());
+    if (said == lines.size()) {
+        if (lines != clean)
+            problems.push_back({"output unlike the clean run's without a word of memory",
+                                Difference("the output", &references.cleanOutput, &run.output, "clean run")});
+    } else {
+        for (size_t i = 0; i < said; ++i) {
+            if (i < clean.size() && (lines[i] == clean[i] || (i + 1 == said && StartsWith(clean[i], lines[i]))))
+                continue;
+            problems.push_back({"a line unlike the clean run's before the first word of memory",
+                                "line " + std::to_string(i + 1) + "\n- " + (i < clean.size() ? clean[i] : "(none)") +
+                                    "\n+ " + lines[i]});
+            break;
+        }
+    }
+
+    // Saved: other than it was, where the clean run changes it.
+    auto saved = [&](const std::string& name) {
+        return !SameFile(Find(after, name), Find(references.original, name)) ||
+               SameFile(Find(references.clean, name), Find(references.original, name));
+    };
+    const std::set<std::string> cleanLines(clean.begin(), clean.end());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::string file = SavedFile(line);
+        if (!file.empty() && !saved(file)) problems.push_back({"says a file was saved that was not", line});
+        // Every file of the fixtures is there: only memory keeps one from
+        // being read, which is said as memory, once.
+        const bool notOpen =
+            Contains(line, "cannot be open") || Contains(line, "does not open") || Contains(line, "could not be open");
+        if (notOpen && !cleanLines.count(line))
+            problems.push_back({"says a file does not open, which is there", line});
+        if (line == "New results:" && !saved(operation.setFile) &&
+            std::none_of(lines.begin() + static_cast<long>(i), lines.end(), [](const std::string& later) {
+                return Contains(later, "nothing was saved") || Contains(later, "cannot be saved");
+            }))
+            problems.push_back({"new results said, and nothing saved", ""});
+    }
+
+    for (size_t h = 0; h < lines.size(); ++h) {
+        if (!StartsWith(lines[h], "job:") && !StartsWith(lines[h], "job/mod:")) continue;
+        const std::vector<std::string> schedule = ScheduleAt(lines, h);
+        if (std::search(clean.begin(), clean.end(), schedule.begin(), schedule.end()) == clean.end())
+            problems.push_back({"a schedule unlike the clean run's", Joined(schedule)});
+    }
+}
+
+// A line that ends the whole operation for memory: its own message, or the
+// set file that could not be read.
+bool EndsForMemory(const std::string& line)
+{
+    return StartsWith(line, "Out of memory") ||
+           (StartsWith(line, "File ") && EndsWith(line, "cannot be read: out of memory."));
+}
+
+// The lines of a set file by the ID of their row, for the rows of an ID of
+// 1 or more.
+std::map<std::string, std::string> RowsById(const std::string* text)
+{
+    std::map<std::string, std::string> rows;
+    if (!text) return rows;
+    for (const std::string& line : Split(*text, '\n')) {
+        const std::vector<std::string> cells = Split(line, ';');
+        if (cells.size() >= 4 && std::atol(cells[0].c_str()) >= 1) rows.emplace(cells[0], line);
+    }
+    return rows;
+}
+
+// Every row the clean run computes (its set-file line changes) or generates
+// (a file it says it saved) is so in this run too, or named in a message. A
+// reset that saved nothing computed nothing; a generation that ended for
+// memory may leave the rows after the last it generated.
+void JudgeRows(const Operation& operation, const References& references, const ProgramRun& run, const State& after,
+               std::vector<Problem>& problems)
+{
+    const std::vector<std::string> lines = Split(run.output, '\n');
+    if (operation.reset && !SameFile(Find(after, operation.setFile), Find(references.original, operation.setFile))) {
+        const auto original = RowsById(Find(references.original, operation.setFile));
+        const auto clean = RowsById(Find(references.clean, operation.setFile));
+        const auto written = RowsById(Find(after, operation.setFile));
+        for (const auto& [id, line] : clean) {
+            const auto old = original.find(id), now = written.find(id);
+            if (old != original.end() && old->second == line) continue;
+            if ((now != written.end() && now->second == line) || NamesInstance(lines, id)) continue;
+            problems.push_back({"a row neither computed nor named",
+                                now == written.end() ? "row " + id + " is gone" : now->second});
+        }
+    }
+    if (operation.generation) {
+        const std::string base = operation.arguments[1];
+        std::vector<std::string> files;
+        for (const std::string& line : Split(references.cleanOutput, '\n'))
+            if (StartsWith(line, "File ") && !SavedFile(line).empty()) files.push_back(SavedFile(line));
+        const bool stopped = std::any_of(lines.begin(), lines.end(), EndsForMemory);
+        bool laterGenerated = false;
+        for (auto file = files.rbegin(); file != files.rend(); ++file) {
+            if (SameFile(Find(after, *file), Find(references.clean, *file))) {
+                laterGenerated = true;
+                continue;
+            }
+            const std::string id = std::to_string(std::atol(file->c_str() + base.size()));
+            if (NamesInstance(lines, id) || (stopped && !laterGenerated)) continue;
+            problems.push_back({"an instance neither generated nor named", *file});
+        }
+    }
+}
+
 // What is wrong with a run that left the folder after.
 std::vector<Problem> Judge(const Operation& operation, const References& references, const ProgramRun& run,
                            const State& after)
@@ -372,16 +610,18 @@ std::vector<Problem> Judge(const Operation& operation, const References& referen
         problems.push_back({"files neither unchanged, nor the clean run's, nor as the run said",
                             FirstDifference(references, after, true)});
 
-    // An upload's files go together: no report is put in place by an upload
-    // whose set file was not saved, and one whose set file was saved leaves
-    // every file of the state it matched, its reports and BKS file included.
+    // An upload's files go together: no report is put in place or added to
+    // by an upload whose set file was not saved, and one whose set file was
+    // saved leaves every file of the state it matched, its reports and BKS
+    // file included.
     if (matched && operation.resultsFile) {
         const std::string bks = BKSName(operation.setFile);
         const bool setSaved = !SameFile(Find(after, operation.setFile), Find(references.original, operation.setFile));
         for (const auto& entry : after) {
-            if (!setSaved && entry.first != bks && !Find(references.original, entry.first))
+            const std::string* before = Find(references.original, entry.first);
+            if (!setSaved && entry.first != bks && !SameFile(&entry.second, before))
                 problems.push_back({"a report of an upload whose set file was not saved",
-                                    Difference(entry.first, nullptr, &entry.second, "the set file was not saved")});
+                                    Difference(entry.first, before, &entry.second, "the set file was not saved")});
         }
         if (setSaved && after != *matched)
             problems.push_back({"an upload saved in part", FirstDifference(references, after, false)});
@@ -391,8 +631,8 @@ std::vector<Problem> Judge(const Operation& operation, const References& referen
         problems.push_back({"files differ from the clean run's without a word of memory",
                             FirstDifference(references, after, false)});
 
-    if (run.output != references.cleanOutput && !SaysMemory(run.output))
-        problems.push_back({"output unlike the clean run's without a word of memory", ""});
+    JudgeOutput(operation, references, run, after, problems);
+    JudgeRows(operation, references, run, after, problems);
     return problems;
 }
 
@@ -409,13 +649,6 @@ struct Verdict {
     std::vector<Problem> problems;
 };
 
-std::string LastLines(const std::string& text, size_t count)
-{
-    size_t start = text.size();
-    for (size_t lines = 0; start > 0 && lines <= count; --start)
-        if (text[start - 1] == '\n') ++lines;
-    return (start > 0 ? "[...]\n" : "") + text.substr(start == 0 ? 0 : start + 1);
-}
 
 class AllocationFailure : public testing::TestWithParam<Operation> {
 protected:
@@ -448,6 +681,7 @@ protected:
     std::vector<std::string> Preload(const std::vector<std::string>& settings) const
     {
         std::vector<std::string> all = {"LD_PRELOAD=" + kLibrary, "FAILALLOC_START=csv"};
+        if (GetParam().memoryLimit > 0) all.push_back("FAILALLOC_LIMIT=" + std::to_string(GetParam().memoryLimit));
         all.insert(all.end(), settings.begin(), settings.end());
         return all;
     }
@@ -473,8 +707,21 @@ TEST_P(AllocationFailure, EachAllocationFailsInTurnAndEveryFileStaysWhole)
     const ProgramRun clean = RunQuandrel(scratch.Path() / "clean", scratch.Path() / "clean.out", operation.arguments,
                                          Preload({"FAILALLOC_COUNT=" + count.string()}));
     ASSERT_EQ(clean.exitCode, 0) << clean.output;
-    ASSERT_FALSE(SaysMemory(clean.output)) << clean.output;
+    ASSERT_TRUE(operation.memoryLimit > 0 || !SaysMemory(clean.output)) << clean.output;
     references.clean = FolderState(scratch.Path() / "clean");
+    if (operation.cleanSays) {
+        const std::vector<std::string> lines = Split(clean.output, '\n');
+        ASSERT_TRUE(std::find(lines.begin(), lines.end(), operation.cleanSays) != lines.end())
+            << "the clean run under the limit of " << operation.memoryLimit << " bytes did not say \""
+            << operation.cleanSays << "\"\n" << clean.output;
+    }
+    if (operation.cleanSaves) {
+        const std::vector<std::string> lines = Split(references.clean[operation.setFile], '\n');
+        ASSERT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return StartsWith(line, operation.cleanSaves); }))
+            << "the clean run under the limit of " << operation.memoryLimit << " bytes did not compute \""
+            << operation.cleanSaves << "...\"\n" << references.clean[operation.setFile] << clean.output;
+    }
     references.cleanOutput = clean.output;
     const long allocations = std::atol(ReadFile(count.string()).c_str());
     ASSERT_GT(allocations, 0) << "the clean run counted no allocation";
@@ -560,7 +807,7 @@ TEST_P(AllocationFailure, EachAllocationFailsInTurnAndEveryFileStaysWhole)
         if (first.run.signal) summary << ", signal " << first.run.signal;
         summary << "\n  problems:";
         for (const Problem& problem : first.problems) summary << "\n  - " << problem.kind;
-        summary << "\n  output:\n" << LastLines(first.run.output, 20) << "\n";
+        summary << "\n  output:\n" << LastLines(first.run.output, 40) << "\n";
         for (const Problem& problem : first.problems)
             if (!problem.detail.empty()) summary << problem.detail << (problem.detail.back() == '\n' ? "" : "\n");
     }

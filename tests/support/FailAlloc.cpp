@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,6 +38,10 @@ struct Counter {
     bool from = false;
     long counted = 0;
     long failed = 0;
+    // The byte limit (0: none), and the bytes held against it: allocated
+    // since the arming, less freed since, as the C library sizes the blocks.
+    long long limit = 0;
+    long long held = 0;
 };
 
 Counter counter;
@@ -48,23 +53,44 @@ void Arm(long k, bool from)
     counter.from = from;
     counter.counted = 0;
     counter.failed = 0;
+    counter.held = 0;
     counter.armAtCsv = false;
     counter.armAtSave = false;
     counter.armAtCsvAfterSave = false;
     counter.armed = true;
 }
 
-// True when this allocation is to fail; counts it when armed.
-bool Refuse()
+bool Counting() { return counter.armed && pthread_equal(counter.thread, pthread_self()); }
+
+// True when this allocation of size bytes is to fail; counts it when armed.
+// released is what the allocation gives back at once (a realloc's old block).
+bool Refuse(size_t size, size_t released = 0)
 {
-    if (!counter.armed || !pthread_equal(counter.thread, pthread_self())) return false;
+    if (!Counting()) return false;
     const long n = ++counter.counted;
-    const bool refuse = counter.failAt > 0 && (n == counter.failAt || (counter.from && n > counter.failAt));
+    bool refuse = counter.failAt > 0 && (n == counter.failAt || (counter.from && n > counter.failAt));
+    if (counter.limit > 0 && (size > static_cast<unsigned long long>(counter.limit) ||
+                              counter.held - static_cast<long long>(released) + static_cast<long long>(size) >
+                                  counter.limit))
+        refuse = true;
     if (refuse) {
         ++counter.failed;
         errno = ENOMEM;
     }
     return refuse;
+}
+
+// Keeps the bytes held up to date with a block allocated or freed.
+void Held(void* pointer, int sign)
+{
+    if (pointer && Counting()) counter.held += sign * static_cast<long long>(malloc_usable_size(pointer));
+}
+
+template <class Pointer>
+Pointer Allocated(Pointer pointer)
+{
+    Held(pointer, 1);
+    return pointer;
 }
 
 long EnvNumber(const char* name)
@@ -84,7 +110,9 @@ __attribute__((constructor)) void ReadEnvironment()
     const char* start = getenv("FAILALLOC_START");
     const long at = EnvNumber("FAILALLOC_AT");
     const bool from = EnvNumber("FAILALLOC_FROM") != 0;
-    if (!getenv("FAILALLOC_AT") && !getenv("FAILALLOC_COUNT")) return;
+    const char* limit = getenv("FAILALLOC_LIMIT");
+    counter.limit = limit ? strtoll(limit, nullptr, 10) : 0;
+    if (!getenv("FAILALLOC_AT") && !getenv("FAILALLOC_COUNT") && !limit) return;
     if (start && strcmp(start, "csv") == 0) {
         counter.failAt = at;
         counter.from = from;
@@ -168,56 +196,65 @@ long FailAllocFailed(void) { return counter.failed; }
 
 void* malloc(size_t size)
 {
-    if (Refuse()) return nullptr;
-    return __libc_malloc(size);
+    if (Refuse(size)) return nullptr;
+    return Allocated(__libc_malloc(size));
 }
 
 void* calloc(size_t count, size_t size)
 {
-    if (Refuse()) return nullptr;
-    return __libc_calloc(count, size);
+    size_t bytes = 0;
+    if (Refuse(__builtin_mul_overflow(count, size, &bytes) ? static_cast<size_t>(-1) : bytes)) return nullptr;
+    return Allocated(__libc_calloc(count, size));
 }
 
 void* realloc(void* pointer, size_t size)
 {
     // realloc(p, 0) frees: nothing is allocated.
-    if (size > 0 && Refuse()) return nullptr;
-    return __libc_realloc(pointer, size);
+    if (size > 0 && Refuse(size, pointer ? malloc_usable_size(pointer) : 0)) return nullptr;
+    Held(pointer, -1);
+    void* result = __libc_realloc(pointer, size);
+    // A realloc that fails keeps the old block.
+    Held(result ? result : size > 0 ? pointer : nullptr, 1);
+    return result;
 }
 
-void free(void* pointer) { __libc_free(pointer); }
+void free(void* pointer)
+{
+    Held(pointer, -1);
+    __libc_free(pointer);
+}
 
 void* memalign(size_t alignment, size_t size)
 {
-    if (Refuse()) return nullptr;
-    return __libc_memalign(alignment, size);
+    if (Refuse(size)) return nullptr;
+    return Allocated(__libc_memalign(alignment, size));
 }
 
 void* aligned_alloc(size_t alignment, size_t size)
 {
-    if (Refuse()) return nullptr;
-    return __libc_memalign(alignment, size);
+    if (Refuse(size)) return nullptr;
+    return Allocated(__libc_memalign(alignment, size));
 }
 
 int posix_memalign(void** result, size_t alignment, size_t size)
 {
-    if (Refuse()) return ENOMEM;
+    if (Refuse(size)) return ENOMEM;
     void* pointer = __libc_memalign(alignment, size);
     if (!pointer) return ENOMEM;
-    *result = pointer;
+    *result = Allocated(pointer);
     return 0;
 }
 
 void* valloc(size_t size)
 {
-    if (Refuse()) return nullptr;
-    return __libc_valloc(size);
+    if (Refuse(size)) return nullptr;
+    return Allocated(__libc_valloc(size));
 }
 
 void* pvalloc(size_t size)
 {
-    if (Refuse()) return nullptr;
-    return __libc_pvalloc(size);
+    if (Refuse(size)) return nullptr;
+    return Allocated(__libc_pvalloc(size));
 }
 
 FILE* fopen(const char* path, const char* mode)

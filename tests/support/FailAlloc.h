@@ -20,6 +20,10 @@
 //                          (the default) at the start of the process
 //   FAILALLOC_COUNT=path   at the normal end of the process, the number of
 //                          allocations counted is written to path
+//   FAILALLOC_LIMIT=bytes  from the arming on, an allocation also fails when
+//                          the bytes allocated since, less those freed since,
+//                          would exceed bytes: a machine with that much memory
+//                          left, whatever the address space of the process
 #pragma once
 
 #ifdef __cplusplus
