@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,8 +175,11 @@ int main(int argc, char** argv)
     // Each operation guards itself; the same guard takes what allocates
     // around them (the arguments, the folders), so that no run ends in an
     // abort.
+    // The guard is handed a reference to the work, which a std::function
+    // holds without allocating: a first allocation that fails is said too.
     bool usage = false;
-    WithinOperation([&] { usage = !Run(argc, argv); });
+    auto run = [&] { usage = !Run(argc, argv); };
+    WithinOperation(std::ref(run));
     if (!usage) std::fputs("\n", stdout);
     return 0;
 }

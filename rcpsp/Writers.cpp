@@ -3,18 +3,20 @@
 // of resources or successors can outgrow a buffer.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/TextFormat.h"
 #include "rcpsp/CRCPSP.h"
 
 namespace {
 
-const std::string kStars(72, '*');
-const std::string kDashes(72, '-');
+// Constant text, so that nothing is allocated before main.
+constexpr std::string_view kStars = "************************************************************************";
+constexpr std::string_view kDashes = "------------------------------------------------------------------------";
 
-void WriteLine(FILE* file, const std::string& line)
+void WriteLine(FILE* file, std::string_view line)
 {
-    std::fputs(line.c_str(), file);
+    std::fwrite(line.data(), 1, line.size(), file);
     std::fputc('\n', file);
 }
 

@@ -817,4 +817,55 @@ TEST_P(AllocationFailure, EachAllocationFailsInTurnAndEveryFileStaysWhole)
 INSTANTIATE_TEST_SUITE_P(Operations, AllocationFailure, testing::ValuesIn(kOperations),
                          [](const testing::TestParamInfo<Operation>& p) { return std::string(p.param.name); });
 
+// The allocations a run makes before it opens its set file: the program's
+// own start (its constants, the command line) and the guard of the whole
+// operation. Each, failing alone or with every later one, ends the run
+// normally with a word of memory, and leaves the folder as it was.
+TEST(AllocationFailureAtStart, EachAllocationBeforeTheSetFileEndsTheRunWithAWordOfMemory)
+{
+#ifndef QUANDREL_FAILALLOC
+    GTEST_SKIP() << "This build has no allocator to preload (a sanitizer's allocator cannot be replaced): no "
+                    "allocation is made to fail.";
+#else
+    const std::string library = QUANDREL_FAILALLOC;
+    if (!fs::is_regular_file(library))
+        GTEST_SKIP() << "The allocator to preload is not built (" << library << "): no allocation is made to fail.";
+    const std::string fixtures = std::string(QUANDREL_TEST_DATA) + "/allocfail";
+    const std::vector<std::string> arguments = {"S.csv", "R.csv"};
+    ScratchFolder scratch;
+    const State original = FolderState(fixtures);
+
+    // How many allocations come before the set file: those counted from the
+    // start less those counted from it.
+    auto counted = [&](const char* start) {
+        const fs::path folder = scratch.Path() / (std::string("count-") + start);
+        fs::copy(fixtures, folder, fs::copy_options::recursive);
+        const fs::path count = scratch.Path() / (std::string("count-") + start + ".txt");
+        const ProgramRun run = RunQuandrel(folder, scratch.Path() / "count.out", arguments,
+                                           {"LD_PRELOAD=" + library, std::string("FAILALLOC_START=") + start,
+                                            "FAILALLOC_COUNT=" + count.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return std::atol(ReadFile(count.string()).c_str());
+    };
+    const long before = counted("now") - counted("csv");
+    ASSERT_GT(before, 0) << "no allocation comes before the set file is opened";
+
+    for (long k = 1; k <= before; ++k) {
+        for (const bool from : {false, true}) {
+            SCOPED_TRACE(std::string(from ? "from " : "at ") + std::to_string(k));
+            const fs::path folder = scratch.Path() / "run";
+            fs::remove_all(folder);
+            fs::copy(fixtures, folder, fs::copy_options::recursive);
+            std::vector<std::string> settings = {"LD_PRELOAD=" + library, "FAILALLOC_START=now",
+                                                 "FAILALLOC_AT=" + std::to_string(k)};
+            if (from) settings.push_back("FAILALLOC_FROM=1");
+            const ProgramRun run = RunQuandrel(folder, scratch.Path() / "run.out", arguments, settings);
+            EXPECT_EQ(run.exitCode, 0) << "signal " << run.signal << "\n" << run.output;
+            EXPECT_TRUE(SaysMemory(run.output)) << run.output;
+            EXPECT_TRUE(FolderState(folder) == original) << run.output;
+        }
+    }
+#endif
+}
+
 }  // namespace
