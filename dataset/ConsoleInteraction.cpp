@@ -59,8 +59,10 @@ void PulseProgress(const char* label, int32_t count) {}
 
 void ShowWaiting(const char* text, int32_t pauses)
 {
+    // A line of its own: what the run prints once it goes on (an upload's
+    // progress first) starts on the next line, as it does without a wait.
     if (pauses > 0) return;
-    std::printf("\n%s", text);
+    std::printf("\n%s\n", text);
     std::fflush(stdout);
 }
 

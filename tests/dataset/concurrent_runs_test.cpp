@@ -40,7 +40,7 @@ using dataset_test::WriteFile;
 // schedule for each.
 const fs::path kData = fs::path(QUANDREL_TEST_DATA) / "concurrent";
 
-const char* const kWaiting = "\nWaiting for another run on S.csv.";
+const char* const kWaiting = "\nWaiting for another run on S.csv.\n";
 
 // A folder holding the fixture's files, and the schedules of R.csv split by
 // instance into results files P1.csv, P2.csv ..., one per part, the k-th of
@@ -299,7 +299,7 @@ TEST_P(Rewrites, WaitForTheRunBeforeAndWorkOnWhatItSaved)
 {
     const Rewrite& rewrite = GetParam();
     const std::string locked = rewrite.locked;
-    const std::string waiting = "\nWaiting for another run on " + locked + ".";
+    const std::string waiting = "\nWaiting for another run on " + locked + ".\n";
     // The version the other run saves: the set after an upload of its own,
     // with a new row that the initiation fills. Its BKS file is there from
     // the start.
