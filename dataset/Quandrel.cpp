@@ -174,9 +174,9 @@ int main(int argc, char** argv)
 {
     // Each operation guards itself; the same guard takes what allocates
     // around them (the arguments, the folders), so that no run ends in an
-    // abort.
-    // The guard is handed a reference to the work, which a std::function
-    // holds without allocating: a first allocation that fails is said too.
+    // abort. It is handed a reference to the work, which a std::function
+    // holds without allocating, so that even the run's first allocation
+    // is inside it.
     bool usage = false;
     auto run = [&] { usage = !Run(argc, argv); };
     WithinOperation(std::ref(run));
